@@ -1,0 +1,47 @@
+// Error reporting, constraint checks and the recovery point.
+#pragma once
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+// Thrown by the recovery jump; caught at each recovery point (the
+// interactive loop, script mode, -bind, the -cmd condition, the debugger).
+// Catch it by reference and never swallow it elsewhere.
+struct RecoveryJump {};
+
+struct ErrorFlags {
+  bool reported = false;  // an error or interrupt of this statement handled
+  bool handler = false;   // the exception callpoint is running
+  bool quiet = false;     // -cmd condition: errors jump back silently
+};
+extern ErrorFlags g_errors;
+
+// Set by SIGINT; the interrupt steps run before the next statement.
+extern volatile std::sig_atomic_t g_interrupt_pending;
+
+// Reports an error (see the error-reporting rules). Returns 0 when ignored
+// or handled by a successful exception callpoint, -1 when that callpoint
+// failed; otherwise it does not return.
+int report_error(const char* format, const char* argument, int line);
+// Returns 0 while value + 1 < limit; otherwise reports the constraint and
+// makes the recovery jump.
+int check_limit(long value, long limit, const char* what);
+// The file name shown in error locations ("console" for an empty path).
+const char* short_file_name(const char* path);
+void abort_to_console();
+[[noreturn]] void recovery_jump();
+// Runs the interrupt steps when a Ctrl-C has been noted.
+void interrupt_poll();
+int interrupt_handler();
+void install_signal_handlers();
+
+}  // namespace vorn
+
+namespace vorn {
+// Prints an engine line on standard error at the start of the last line.
+void print_on_last_line(const std::string& line);
+// Stores a value in the sys view ("sys" + separator + name).
+void store_sys_value(const char* name, const std::string& value);
+}  // namespace vorn

@@ -1,0 +1,338 @@
+// Start-up, the courses of a run, the interactive loop and shutdown.
+#include "engine/frame/lifecycle.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/commands/commands.h"
+#include "engine/commands/context.h"
+#include "engine/external/process.h"
+#include "engine/frame/debugger_link.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/options.h"
+#include "engine/frame/paths.h"
+#include "engine/input/redirect.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/screen/console.h"
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+RunPaths g_paths;
+int g_instance = 0;
+char** g_environment = nullptr;
+FILE* g_cmd_file = nullptr;
+FILE* g_loop_file = nullptr;
+bool g_script_failed = false;
+
+namespace {
+
+bool g_instance_taken = false;
+
+const char* kDashLine = "----------------------------------------------------------\n";
+
+[[noreturn]] void fatal_block() {
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  console_prepare();
+  FILE* out = console_stream();
+  std::fputs(kDashLine, out);
+  std::fprintf(out, "%s\n", kIdentLine);
+  std::fputs(kDashLine, out);
+  std::fputs(kDashLine, out);
+  std::fputs("Fatal: Cannot create temporary working files.\n", out);
+  std::fprintf(out, "Is directory '%s' writable?\n", g_paths.work_dir.c_str());
+  std::fputs(kDashLine, out);
+  std::fputs("Before continuing: Disable current disk write protection,\n", out);
+  std::fputs("or set DOS TEMP variable to name of a writable directory.\n", out);
+  std::fputs(kDashLine, out);
+  std::fflush(out);
+  std::fputs("\n\n", stderr);
+  std::fflush(stderr);
+  console::restore_terminal();
+  std::exit(1);
+}
+
+void delete_pipe_files() {
+  for (int i = 0; i < 10; ++i) {
+    std::string suffix = "P" + std::to_string(i);
+    remove_file(work_file_name(suffix.c_str()));
+  }
+}
+
+void create_work_files() {
+  if (g_cmd_file) std::fclose(g_cmd_file);
+  if (g_loop_file) std::fclose(g_loop_file);
+  g_cmd_file = recreate_work_file("CMD");
+  g_loop_file = recreate_work_file("LPP");
+  if (!g_cmd_file || !g_loop_file) fatal_block();
+}
+
+void start_instance() {
+  InstanceResult r = take_instance_number();
+  if (r.status != InstanceStatus::kOk) fatal_block();
+  g_instance = r.instance;
+  g_instance_taken = true;
+}
+
+// Child engine (-err/-efile): run the command with both outputs captured.
+[[noreturn]] void run_child_engine(int argc, char** argv) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (!std::freopen(work_file_name("ERR").c_str(), "w", stderr) ||
+      !std::freopen(work_file_name("SYS").c_str(), "w", stdout))
+    engine_shutdown();
+  try {
+    check_limit(argc, kArgCountLimit, "arg count");
+    std::vector<char*> tok(static_cast<size_t>(kVectorEntries) + 1, g_empty_text);
+    static char force[] = "-force";
+    force[0] = g_options.switch_char;
+    for (int i = 1; i < argc; ++i) tok[static_cast<size_t>(i)] = argv[i];
+    tok[1] = force;
+    tok[static_cast<size_t>(argc)] = nullptr;
+    run_external(argc, tok.data());
+  } catch (RecoveryJump&) {
+  }
+  engine_shutdown();
+}
+
+[[noreturn]] void run_binder(int argc, char** argv) {
+  try {
+    const char* script = argc > 2 ? argv[2] : "";
+    report_error("Cannot bind '%s': binding is not available in this build", script, 0);
+  } catch (RecoveryJump&) {
+    g_script_failed = true;
+  }
+  engine_shutdown();
+}
+
+// Script mode: the command line becomes a source statement.
+[[noreturn]] void run_script_mode(int argc, char** argv) {
+  turn_reset();
+  try {
+    check_limit(argc + 1, kArgCountLimit, "arg count");
+    std::string line = g_paths.program;
+    for (int i = 1; i < argc; ++i) {
+      line += ' ';
+      line += argv[i];
+    }
+    check_limit(static_cast<long>(line.size()), kStatementBuffer, "string length");
+    static char text[kStatementBuffer];
+    std::memcpy(text, line.c_str(), line.size() + 1);
+    Statement& st = g_statement;
+    split_words(text, st.count, st.tok);
+    static char ident[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
+    st.tok[0] = ident;
+    st.tok[st.count] = g_empty_text;
+    cmd_source(st.count, st.tok);
+  } catch (RecoveryJump&) {
+    g_script_failed = true;
+  }
+  engine_shutdown();
+}
+
+void enter_top_view() {
+  char sep[2] = {g_options.path_sep, 0};
+  view_enter(sep);
+  std::string top = std::string(1, g_options.var_prefix) + g_options.path_sep;
+  view_enter(top.c_str());
+  g_ctx.view_path = top;
+}
+
+void host_start(int argc, char** argv) {
+  HookArgs args;
+  args.argc = argc;
+  args.argv = argv;
+  call_hook(kHookHostStart, args);
+  enter_top_view();
+}
+
+void call_simple_hook(int hook) {
+  HookArgs args;
+  call_hook(hook, args);
+}
+
+// One turn of the interactive loop: reset, prompt, read, dispatch.
+void interactive_turn() {
+  turn_reset();
+  clear_run_state();
+  g_trace_mode = 1;
+  g_debug_state = 0;
+  g_console_reader.prompt_mode = true;
+  g_ctx.source_name.clear();
+  source_seek(0);
+  if (g_loop_file) std::rewind(g_loop_file);
+  if (g_cmd_file) std::rewind(g_cmd_file);
+  call_simple_hook(kHookScreenRestore);
+  console_prepare();
+  goto_bottom_line();
+  call_simple_hook(kHookPrompt);
+  console::setcursortype(2);
+  console::textattr(start_attribute());
+  Statement& st = g_statement;
+  do {
+    goto_bottom_line();
+    console::clreol();
+    FILE* out = console_stream();
+    std::fputs(g_options.prompt.c_str(), out);
+    std::fflush(out);
+    if (read_statement(stdin, st.count, st.tok) == -1) engine_shutdown();
+  } while (st.count < 2);
+  dispatch(st.count, st.tok);
+}
+
+[[noreturn]] void run_interactive(int argc, char** argv) {
+  try {
+    if (std::FILE* f = std::fopen(g_paths.startup_script.c_str(), "r")) {
+      std::fclose(f);
+      g_ctx.source_name = g_paths.startup_script;
+      run_source_file(g_paths.startup_script.c_str());
+    } else if (!hook_installed(kHookHostStart)) {
+      std::fprintf(console_stream(), "VORN %s command interpreter\n", kVersionText);
+    }
+  } catch (RecoveryJump&) {
+  }
+  host_start(argc, argv);
+  for (;;) {
+    try {
+      for (;;) interactive_turn();
+    } catch (RecoveryJump&) {
+      host_start(argc, argv);
+    }
+  }
+}
+
+}  // namespace
+
+void clear_run_state() {
+  g_ctx.saved_position = 0;
+  g_ctx.call_level = 0;
+  g_ctx.loop_flag = 0;
+  g_ctx.return_flag = 0;
+  g_ctx.sequencing_flag = 0;
+  g_trace_mode = 1;
+  g_errors = ErrorFlags{};
+  g_pipe_counter = 0;
+  g_pending_return = false;
+  g_ctx.source = nullptr;
+  g_ctx.base_output = console_stream();
+  g_ctx.current_output = console_stream();
+}
+
+void console_prepare() {
+  if (!g_ctx.base_output) g_ctx.base_output = g_ctx.current_output = console_stream();
+  if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
+  if (g_ctx.current_output != console_stream()) return;
+  if (g_debug_state != 0) call_simple_hook(kHookScreenRestore);
+  std::fflush(console_stream());
+  goto_bottom_column(console::wherex());
+  console::textattr(start_attribute());
+}
+
+void turn_reset() {
+  if (g_echo_stream && g_echo_stream != console_stream()) {
+    std::fclose(g_echo_stream);
+    g_echo_stream = console_stream();
+    g_echo_on = false;
+  }
+  if (tracked_count() > 0) {
+    close_tracked_from(0);
+    remove_file(work_file_name("TMP"));
+    create_work_files();
+    delete_pipe_files();
+  }
+  close_tracked_from(0);
+  args_unwind(0);
+  reset_loops();
+  g_ctx.source = nullptr;
+  g_ctx.pipe_stream = nullptr;
+  g_ctx.base_output = console_stream();
+  g_ctx.current_output = console_stream();
+}
+
+[[noreturn]] void engine_shutdown() {
+  std::fflush(nullptr);
+  close_tracked_from(0);
+  close_source();
+  if (g_echo_stream && g_echo_stream != console_stream() && g_echo_stream != stdout) {
+    std::fclose(g_echo_stream);
+    g_echo_stream = nullptr;
+  }
+  if (g_cmd_file) std::fclose(g_cmd_file);
+  if (g_loop_file) std::fclose(g_loop_file);
+  g_cmd_file = g_loop_file = nullptr;
+  if (g_instance_taken) {
+    remove_file(work_file_name("TMP"));
+    remove_file(work_file_name("CMD"));
+    remove_file(work_file_name("LPP"));
+    remove_file(work_file_name("ERR"));
+    remove_file(work_file_name("SYS"));
+    delete_pipe_files();
+    for (int i = 0; i < 10; ++i) {
+      std::string suffix = "T" + std::to_string(i);
+      remove_file(work_file_name(suffix.c_str()));
+    }
+    release_instance_number();
+  }
+  args_unwind(0);
+  restore_start_attribute();
+  restore_start_screen();
+  call_simple_hook(kHookExit);
+  goto_bottom_line();
+  console::setcursortype(2);
+  std::fflush(nullptr);
+  console::restore_terminal();
+  std::exit(g_script_failed ? 1 : 0);
+}
+
+void engine_test_init() {
+  console::init();
+  fill_option_defaults(false);
+  store_init();
+  g_ctx.view_path = std::string(1, g_options.var_prefix) + g_options.path_sep;
+  g_echo_stream = console_stream();
+}
+
+[[noreturn]] void engine_main(int argc, char** argv, char** envp) {
+  g_environment = envp;
+  console::init();
+  record_start_screen();
+  debugger_colours(false);
+  g_console_reader.prompt_mode = false;
+  g_console_reader.history = true;
+  bool work_dir_ok = set_run_paths(argc > 0 ? argv[0] : nullptr);
+  if (!work_dir_ok) fatal_block();
+  start_instance();
+  fill_option_defaults(false);
+  store_init();
+  g_ctx.view_path = std::string(1, g_options.var_prefix) + g_options.path_sep;
+  install_signal_handlers();
+  g_echo_stream = console_stream();
+  create_work_files();
+  remove_file(work_file_name("ERR"));
+  remove_file(work_file_name("SYS"));
+  clear_run_state();
+  if (argc > 1) {
+    const char* first = argv[1];
+    if (option_match(first, "-err") || option_match(first, "-efile")) run_child_engine(argc, argv);
+    if (option_match(first, "-bind")) run_binder(argc, argv);
+    if (option_match(first, "-cdebug")) {
+      debugger_colours(true);
+      g_debug_state = 1;
+    } else if (option_match(first, "-debug")) {
+      g_debug_state = 1;
+    }
+  }
+  goto_bottom_line();
+  console::setcursortype(2);
+  if (argc > 1) run_script_mode(argc, argv);
+  run_interactive(argc, argv);
+}
+
+}  // namespace vorn

@@ -1,0 +1,52 @@
+// Define options and callback hooks: the process-wide settings of the engine.
+#pragma once
+#include <string>
+
+#include "engine/vorn.h"
+
+namespace vorn {
+
+struct DefineOptions {
+  // Keyword options; empty until set by the host or filled with defaults.
+  std::string loop_word;         // 0
+  std::string loop_end_word;     // 0 (derived: "end" + loop word)
+  std::string source_word;       // 1
+  std::string callpoint_marker;  // 2
+  std::string cmd_option;        // 3
+  std::string eval_option;       // 4
+  char continuation = 0;         // 5 (0 until filled)
+  std::string prompt;            // 6 (value followed by one blank)
+  std::string error_prefix;      // 7
+  std::string exception_label;   // 8
+  std::string interrupt_label;   // 9
+  std::string trace_word;        // 10
+  // Switches 11..16.
+  bool case_folding = false;     // 11
+  char switch_char = '-';        // 12
+  char var_prefix = '$';         // 13
+  char modulus_char = '%';       // 13
+  char path_sep = ':';           // 14
+  bool optional_prefix = false;  // 15
+  bool brace_quoting = false;    // 16
+};
+
+extern DefineOptions g_options;
+
+// Fills the keyword options that are empty, or all of them when `all`.
+void fill_option_defaults(bool all);
+
+int16_t hook_default(HookArgs& args);
+bool hook_installed(int hook);
+int16_t call_hook(int hook, HookArgs& args);
+
+// Word equality: exact, or ignoring case under case folding; null pointers
+// are "absent" texts.
+bool word_equal(const char* a, const char* b);
+// Option match of `token` against an option written "-name".
+bool option_match(const char* token, const char* option);
+// The first n characters equal exactly (the dispatcher's prefix rule).
+bool first_chars_equal(const char* word, const char* prefix);
+// True when `token` begins with the switch character.
+bool is_option_word(const char* token);
+
+}  // namespace vorn

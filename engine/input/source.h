@@ -1,0 +1,32 @@
+// Source streams, line positions and the tracked-file table.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace vorn {
+
+struct ConsoleReader {
+  bool prompt_mode = false;
+  bool history = true;
+};
+extern ConsoleReader g_console_reader;
+
+// Non-zero when this executable carries a bound script.
+extern int32_t g_bound_offset;
+
+int next_char(FILE* stream);
+void push_back_char(int ch, FILE* stream);
+// Returns the line ends skipped before the word, or -1; buffer >= 119 bytes.
+int next_word(FILE* stream, char* buffer);
+int32_t source_tell();
+void source_seek(int32_t position);
+int current_line();
+
+FILE* open_tracked(const char* name, const char* mode);
+int close_tracked(FILE* stream);
+void close_tracked_from(int slot);
+int tracked_count();
+// Closes the current source stream, if any.
+void close_source();
+
+}  // namespace vorn

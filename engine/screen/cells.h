@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/screen/console.h"
+
+namespace vorn {
+
+// Screen coordinates are 1-based; the cursor (x, y) is in screen coordinates.
+struct CellScreen {
+  std::array<uint16_t, kScreenWidth * kScreenHeight> cells{};
+  int attribute = 7;
+  int mode = 3;
+  int cursor_shape = 2;
+  int left = 1, top = 1, right = kScreenWidth, bottom = kScreenHeight;
+  int x = 1, y = 1;
+  std::string utf8_pending;
+
+  void reset();
+  uint16_t& at(int col, int row);
+  void set_window(int l, int t, int r, int b);
+  void move_to(int col, int row);  // window-relative
+  void scroll_up(int from_row);
+  void scroll_down(int from_row);
+  void clear_window();
+  void clear_to_eol();
+  void line_feed();
+  void put_char(uint8_t ch);
+  void put_control_or_char(uint8_t ch);
+  void write(const char* text, size_t length);
+  int copy_out(int l, int t, int r, int b, uint16_t* dst) const;
+  int copy_in(int l, int t, int r, int b, const uint16_t* src);
+};
+
+extern CellScreen g_screen;
+
+}  // namespace vorn
