@@ -37,7 +37,10 @@ bool g_instance_taken = false;
 
 const char* kDashLine = "----------------------------------------------------------\n";
 
+void delete_work_files();
+
 [[noreturn]] void fatal_block() {
+  delete_work_files();
   std::fputc('\n', stderr);
   std::fflush(stderr);
   console_prepare();
@@ -66,12 +69,29 @@ void delete_pipe_files() {
   }
 }
 
+// The command work file keeps its name for the whole run (its lock marks the
+// instance as running), so it is truncated rather than deleted.
 void create_work_files() {
   if (g_cmd_file) std::fclose(g_cmd_file);
   if (g_loop_file) std::fclose(g_loop_file);
+  remove_file(work_file_name("LPP"));
   g_cmd_file = recreate_work_file("CMD");
   g_loop_file = recreate_work_file("LPP");
   if (!g_cmd_file || !g_loop_file) fatal_block();
+}
+
+void delete_work_files() {
+  if (!g_instance_taken) return;
+  g_instance_taken = false;
+  remove_file(work_file_name("TMP"));
+  remove_file(work_file_name("CMD"));
+  remove_file(work_file_name("LPP"));
+  delete_pipe_files();
+  for (int i = 0; i < 10; ++i) {
+    std::string suffix = "T" + std::to_string(i);
+    remove_file(work_file_name(suffix.c_str()));
+  }
+  release_instance_number();
 }
 
 void start_instance() {
@@ -267,19 +287,7 @@ void turn_reset() {
   if (g_cmd_file) std::fclose(g_cmd_file);
   if (g_loop_file) std::fclose(g_loop_file);
   g_cmd_file = g_loop_file = nullptr;
-  if (g_instance_taken) {
-    remove_file(work_file_name("TMP"));
-    remove_file(work_file_name("CMD"));
-    remove_file(work_file_name("LPP"));
-    remove_file(work_file_name("ERR"));
-    remove_file(work_file_name("SYS"));
-    delete_pipe_files();
-    for (int i = 0; i < 10; ++i) {
-      std::string suffix = "T" + std::to_string(i);
-      remove_file(work_file_name(suffix.c_str()));
-    }
-    release_instance_number();
-  }
+  delete_work_files();
   args_unwind(0);
   restore_start_attribute();
   restore_start_screen();

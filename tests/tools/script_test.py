@@ -62,8 +62,8 @@ def matches(expected, actual):
     act = actual.decode('latin-1').split('\n')
     if '...' not in exp:
         return exp == act
-    pattern = '\n'.join('(?:.*\n)*?' if l == '...' else re.escape(l) + '\n'
-                        for l in exp)
+    pattern = ''.join('(?:.*\n)*?' if l == '...' else re.escape(l) + '\n'
+                      for l in exp)
     return re.fullmatch(pattern, '\n'.join(act) + '\n', re.S) is not None
 
 
