@@ -58,11 +58,6 @@ WEAK int list_callpoints() { return 0; }
 WEAK void save_context(ExecutionContext& r) { r = g_ctx; }
 WEAK int restore_context(ExecutionContext& r) { g_ctx = r; return 0; }
 
-// External programs.
-WEAK int run_external(int, char** t) { return -1; }
-WEAK int run_command_line(const char*) { return -1; }
-WEAK int next_child_instance() { return 0; }
-
 // Evaluator.
 WEAK int evaluate_expression(const char* text, char* result) {
   if (result != text) std::strcpy(result, text);
@@ -169,16 +164,6 @@ WEAK int tracked_count() { return 0; }
 WEAK void close_source() {
   if (g_ctx.source && g_ctx.source != stdin) std::fclose(g_ctx.source);
   g_ctx.source = nullptr;
-}
-
-// Redirection.
-WEAK int g_redirect_kind = 0;
-WEAK int g_pipe_counter = 0;
-WEAK void open_statement_output(const char*) {}
-WEAK void finish_output() {}
-WEAK FILE* current_output() {
-  console_prepare();
-  return g_ctx.current_output;
 }
 
 }  // namespace vorn

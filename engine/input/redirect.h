@@ -1,6 +1,7 @@
 // Output redirection and pipes of a statement.
 #pragma once
 #include <cstdio>
+#include <string>
 
 namespace vorn {
 
@@ -9,9 +10,21 @@ extern int g_redirect_kind;
 // Number of pipe files open in nested statements.
 extern int g_pipe_counter;
 
-void open_statement_output(const char* part);
+// Opens the statement's redirection or pipe (part: the text from the first
+// '>' on, or the text after '|'). Returns 0, or the result of the error
+// report when the target could not be opened (the statement must not run).
+int open_statement_output(const char* part);
+// After a statement: runs a pending pipe command or closes the redirection.
 void finish_output();
 // The current output stream, after console_prepare.
 FILE* current_output();
+
+// Runs the command after '|' with the pipe file as its standard input.
+void run_pipe_command(const std::string& pipe_file, const std::string& command);
+
+// True when both streams are one (the same stream or the same descriptor).
+bool same_stream(FILE* a, FILE* b);
+// True when the stream is the console (standard output).
+bool is_console_stream(FILE* stream);
 
 }  // namespace vorn

@@ -1,0 +1,230 @@
+// exec, sh and the fall-back for command words the engine does not know:
+// running commands through the command processor, spawning programs, and
+// the child engine of `exec -err`.
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/commands/context.h"
+#include "engine/external/process.h"
+#include "engine/frame/debugger_link.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/instance.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/options.h"
+#include "engine/input/redirect.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/screen/console.h"
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+namespace {
+
+// A fall-back name must end within this many characters.
+constexpr size_t kMaxProgramName = 39;
+
+// Token i, or the empty text past the last token (the child engine's
+// vector ends with a null entry).
+const char* token_at(int count, char** tok, int i) {
+  return i < count && tok[i] ? tok[i] : "";
+}
+
+void prepare_screen() {
+  goto_bottom_line();
+  restore_start_attribute();
+  if (g_debug_state != 0) {
+    HookArgs args;
+    call_hook(kHookScreenRestore, args);
+  }
+}
+
+// Before a run failure is reported: the last line, blanked.
+void blank_last_line() {
+  goto_bottom_line();
+  console::insline();
+}
+
+void store_exit_code(int code) {
+  std::string path = std::string("sys") + g_options.path_sep + "errlev";
+  var_store(path.c_str(), std::to_string(code).c_str());
+}
+
+// -force: the words after the option, each followed by a blank, through the
+// command processor; the outputs are the engine's own, the result ignored.
+int run_forced(int count, char** tok) {
+  std::string line;
+  for (int i = 2; i < count; ++i) {
+    line += token_at(count, tok, i);
+    line += ' ';
+  }
+  run_shell(line);
+  return 0;
+}
+
+// -spawn: the program itself, found along PATH, without the command
+// processor; its exit code (or -1) goes to sys:errlev.
+int run_spawned(int count, char** tok) {
+  std::string program = find_program(token_at(count, tok, 2));
+  int code = -1;
+  if (!program.empty()) {
+    std::vector<std::string> args;
+    for (int i = 2; i < count; ++i) args.emplace_back(token_at(count, tok, i));
+    code = spawn_program(program, args, build_environment_block()).status;
+  }
+  store_exit_code(code);
+  return 0;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Reads the error capture file and deletes it: the number of letters in
+// it, or 1 when it does not open.
+int letters_in(const std::string& path) {
+  ScopedRemoval removal(path);
+  UniqueDescriptor fd(open_read_descriptor(path));
+  if (fd.get() < 0) return 1;
+  int letters = 0;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i)
+      if (is_ascii_letter(buffer[static_cast<size_t>(i)])) ++letters;
+  }
+  return letters;
+}
+
+// -err: the command runs in a child engine with both outputs captured in
+// the child's work files; any letter on its standard error is a failure.
+int run_in_child_engine(int count, char** tok) {
+  const int child = next_free_instance();
+  ScopedRemoval errors(work_file_name(child, "ERR"));
+  ScopedRemoval output(work_file_name(child, "SYS"));
+  remove_file(errors.path());
+  remove_file(output.path());
+
+  std::vector<std::string> args{g_paths.program};
+  for (int i = 1; i < count; ++i) args.emplace_back(token_at(count, tok, i));
+  std::vector<std::string> environment = build_environment_block();
+  environment.push_back(std::string(kChildInstanceVariable) + "=" + std::to_string(child));
+  RunResult result = spawn_program(g_paths.program, args, environment);
+
+  const std::string command = token_at(count, tok, 2);
+  if (result.error != 0 || result.status != 0) {
+    remove_file(errors.path());
+    remove_file(output.path());
+    return report_error("Exec system '%s' failed", command.c_str(), current_line());
+  }
+  if (letters_in(errors.path()) > 0) {
+    remove_file(output.path());
+    return report_error("Exec '%s' failed", command.c_str(), current_line());
+  }
+  copy_file_to(output.path(), current_output());
+  return 0;
+}
+
+// The program name of a fall-back word: up to its first white space, case
+// kept, without a leading '@'. Empty when it is empty or too long.
+std::string fallback_name(const char* word) {
+  size_t length = 0;
+  while (length < kMaxProgramName && word[length] &&
+         !std::isspace(static_cast<unsigned char>(word[length])))
+    ++length;
+  if (length >= kMaxProgramName) return {};
+  std::string name(word, length);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  return name;
+}
+
+bool fallback_accepted(const std::string& name) {
+  if (g_options.brace_quoting && (name[0] == '{' || name[0] == '\'' || name[0] == '"'))
+    return true;
+  return is_runnable(name.c_str()) != 0;
+}
+
+// Tokens 1 to the last joined by blanks, one enclosing quote pair removed,
+// without a leading '@'.
+std::string fallback_line(int count, char** tok) {
+  std::string joined;
+  for (int i = 1; i < count; ++i) {
+    if (i > 1) joined += ' ';
+    joined += token_at(count, tok, i);
+  }
+  std::vector<char> buffer(joined.begin(), joined.end());
+  buffer.push_back('\0');
+  strip_quotes(buffer.data());
+  const char* line = buffer.data();
+  if (*line == '@') ++line;
+  return line;
+}
+
+int report_start_failure(int error) {
+  blank_last_line();
+  return report_error("%s", std::strerror(error), current_line());
+}
+
+int report_command_failure(const std::string& word) {
+  blank_last_line();
+  return report_error("'%s' command failure", word.c_str(), current_line());
+}
+
+// Output on the console: the command writes to the engine's own outputs.
+int run_on_console(const std::string& line, const char* word) {
+  RunResult result = run_shell(line);
+  if (result.error != 0) return report_start_failure(result.error);
+  if (result.status != 0) return report_command_failure(word);
+  return 0;
+}
+
+// Output redirected: the command's standard output goes to the capture
+// file, which is copied into the current output stream and deleted.
+int run_captured(const std::string& line, const std::string& name, FILE* out) {
+  ScopedRemoval capture(work_file_name("SYS"));
+  remove_file(capture.path());
+  FILE* file = open_work_file(capture.path(), "w");
+  if (!file) return report_start_failure(errno ? errno : EACCES);
+  RunResult result = run_shell(line, ChildStreams{-1, ::fileno(file), -1});
+  std::fclose(file);
+  if (result.error != 0) {
+    remove_file(capture.path());
+    return report_start_failure(result.error);
+  }
+  if (result.status != 0) {
+    remove_file(capture.path());
+    return report_command_failure(name);
+  }
+  copy_file_to(capture.path(), out);
+  return 0;
+}
+
+int run_fallback(int count, char** tok) {
+  const char* word = token_at(count, tok, 1);
+  std::string name = fallback_name(word);
+  if (name.empty()) return report_error("Invalid command", nullptr, current_line());
+  if (!fallback_accepted(name)) return report_error("Unknown command '%s'", word, current_line());
+  std::string line = fallback_line(count, tok);
+  FILE* out = current_output();
+  if (is_console_stream(out)) return run_on_console(line, word);
+  return run_captured(line, name, out);
+}
+
+}  // namespace
+
+int run_external(int count, char** tok) {
+  prepare_screen();
+  const char* first = token_at(count, tok, 1);
+  if (option_match(first, "-force")) return run_forced(count, tok);
+  if (option_match(first, "-spawn")) return run_spawned(count, tok);
+  if (option_match(first, "-err")) return run_in_child_engine(count, tok);
+  return run_fallback(count, tok);
+}
+
+}  // namespace vorn

@@ -1,0 +1,253 @@
+// The process interface: starting programs and the command processor,
+// finding programs along PATH, and the work files they read and write.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/external/process.h"
+#include "engine/frame/options.h"
+
+extern char** environ;
+
+namespace vorn {
+
+namespace {
+
+constexpr const char kDefaultShell[] = "/bin/sh";
+
+// Built-ins and reserved words of the POSIX shell.
+constexpr const char* kShellBuiltins[] = {
+    ".",      ":",        "alias",   "bg",     "break", "case",  "cd",       "command",
+    "continue", "eval",   "exec",    "exit",   "export", "false", "fc",      "fg",
+    "for",    "getopts",  "hash",    "if",     "jobs",  "kill",  "newgrp",   "printf",
+    "pwd",    "read",     "readonly", "return", "set",  "shift", "test",     "times",
+    "trap",   "true",     "type",    "ulimit", "umask", "unalias", "unset",  "until",
+    "wait",   "while"};
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_executable_file(const std::string& path) {
+  return is_regular_file(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A file that can be opened for reading; directories are not files here.
+bool is_readable_file(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path, R_OK) == 0;
+}
+
+// PATH, or the system's default search path when it is not set.
+std::string search_path() {
+  if (const char* path = std::getenv("PATH")) return path;
+  std::array<char, 256> fallback{};
+  size_t n = ::confstr(_CS_PATH, fallback.data(), fallback.size());
+  return n > 0 && n <= fallback.size() ? std::string(fallback.data()) : "/bin:/usr/bin";
+}
+
+std::string join_path(const std::string& dir, const char* name) {
+  if (dir.empty()) return std::string("./") + name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+int exit_code_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// Mutable argument and environment arrays for posix_spawn.
+std::vector<char*> pointer_vector(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& t : texts) pointers.push_back(t.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+class SpawnActions {
+ public:
+  SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+  int attach(const ChildStreams& streams) {
+    const std::array<int, 3> wanted = {streams.in, streams.out, streams.err};
+    for (int target = 0; target < 3; ++target) {
+      int fd = wanted[static_cast<size_t>(target)];
+      if (fd < 0) continue;
+      if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd, target)) return rc;
+    }
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+// The child starts with every signal at its default and none blocked, even
+// those the engine ignores or handles.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attr_);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attr_, &all);
+    ::posix_spawnattr_setsigmask(&attr_, &none);
+    ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_{};
+};
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return exit_code_of(status);
+}
+
+// The command processor's path: COMSPEC (found along PATH when it is a bare
+// name), else the POSIX shell.
+std::string command_processor() {
+  const char* comspec = std::getenv("COMSPEC");
+  if (!comspec || !*comspec) return kDefaultShell;
+  if (std::strchr(comspec, '/')) return comspec;
+  return find_program(comspec);
+}
+
+}  // namespace
+
+ScopedRemoval::~ScopedRemoval() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+UniqueDescriptor::~UniqueDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::vector<std::string> build_environment_block() {
+  std::vector<std::string> block;
+  // The child instance number belongs to one start only.
+  const std::string private_prefix = std::string(kChildInstanceVariable) + "=";
+  for (char** entry = environ; entry && *entry && **entry; ++entry) {
+    if (std::strncmp(*entry, private_prefix.c_str(), private_prefix.size()) == 0) continue;
+    block.emplace_back(*entry);
+  }
+  return block;
+}
+
+RunResult spawn_program(const std::string& path, const std::vector<std::string>& args,
+                        const std::vector<std::string>& environment,
+                        const ChildStreams& streams) {
+  std::fflush(nullptr);
+  SpawnActions actions;
+  if (int rc = actions.attach(streams)) return {-1, rc};
+  SpawnAttributes attributes;
+  std::vector<std::string> arg_texts = args;
+  if (arg_texts.empty()) arg_texts.push_back(path);
+  std::vector<std::string> env_texts = environment;
+  std::vector<char*> argv = pointer_vector(arg_texts);
+  std::vector<char*> envp = pointer_vector(env_texts);
+  pid_t pid = 0;
+  int rc = ::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
+                         envp.data());
+  if (rc != 0) return {-1, rc};
+  int status = wait_for(pid);
+  if (status < 0) return {-1, errno ? errno : ECHILD};
+  return {status, 0};
+}
+
+RunResult run_shell(const std::string& line, const ChildStreams& streams) {
+  std::string shell = command_processor();
+  if (shell.empty()) return {-1, ENOENT};
+  return spawn_program(shell, {shell, "-c", line}, build_environment_block(), streams);
+}
+
+int run_command_line(const char* line) {
+  RunResult result = run_shell(line ? line : "");
+  errno = result.error;
+  return result.status;
+}
+
+std::string find_program(const char* name) {
+  if (!name || !*name) return {};
+  if (std::strchr(name, '/')) return is_executable_file(name) ? std::string(name) : std::string();
+  const std::string dirs = search_path();
+  size_t start = 0;
+  for (;;) {
+    size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string candidate = join_path(dir, name);
+    if (is_executable_file(candidate)) return candidate;
+    if (end == std::string::npos) return {};
+    start = end + 1;
+  }
+}
+
+int is_dos_internal_command(const char* word) {
+  if (!word) return 0;
+  for (const char* builtin : kShellBuiltins)
+    if (word_equal(word, builtin)) return 1;
+  return 0;
+}
+
+int is_runnable(const char* word) {
+  if (!word || !*word) return 0;
+  if (is_dos_internal_command(word)) return 1;
+  bool drive = std::isalpha(static_cast<unsigned char>(word[0])) && word[1] == ':' && !word[2];
+  if (drive) return 1;
+  if (is_readable_file(word)) return 1;
+  return find_program(word).empty() ? 0 : 1;
+}
+
+int open_read_descriptor(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool copy_file_to(const std::string& path, FILE* out) {
+  UniqueDescriptor fd(open_read_descriptor(path));
+  if (fd.get() < 0) return false;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (out) std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out);
+  }
+  return true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,219 @@
+// Output redirection and pipes: opening a statement's target, and after the
+// statement closing it or running the pipe command on the pipe file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/commands/context.h"
+#include "engine/external/process.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/options.h"
+#include "engine/input/redirect.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/screen/console.h"
+
+namespace vorn {
+
+int g_redirect_kind = 0;
+int g_pipe_counter = 0;
+
+namespace {
+
+enum RedirectKind { kNone = 0, kPipe = 1, kCreate = 2, kAppend = 3 };
+
+// The target scan stops at this position of the redirection part.
+constexpr size_t kScanLimit = 120;
+constexpr int kPipeDigits = 10;
+
+bool is_name_byte(unsigned char c) { return c > ' ' && c != 127; }
+bool is_command_byte(unsigned char c) { return c >= ' ' && c != 127; }
+
+// Collects the kept bytes of part from `from` up to the scan limit. False
+// when kept bytes (other than blanks) follow the limit: such a target is
+// refused rather than cut to another name.
+bool collect(const char* part, size_t from, bool (*keep)(unsigned char), std::string& out) {
+  size_t i = from;
+  for (; part[i] && i < kScanLimit; ++i)
+    if (keep(static_cast<unsigned char>(part[i]))) out += part[i];
+  for (; part[i]; ++i)
+    if (is_name_byte(static_cast<unsigned char>(part[i]))) return false;
+  return true;
+}
+
+bool names_one_of(const std::string& target, const char* lower, const char* upper) {
+  return word_equal(target.c_str(), lower) || word_equal(target.c_str(), upper);
+}
+
+int refuse_redirection() {
+  return report_error("Illegal output redirection", nullptr, current_line());
+}
+
+int open_file_target(const char* part, size_t from, RedirectKind kind) {
+  g_redirect_kind = kind;
+  std::string target;
+  if (!collect(part, from, is_name_byte, target)) return refuse_redirection();
+  g_ctx.redirection_target = target;
+  if (names_one_of(target, "stdout", "STDOUT") || names_one_of(target, "con", "CON")) {
+    g_ctx.current_output = console_stream();
+    return 0;
+  }
+  if (names_one_of(target, "stderr", "STDERR")) {
+    g_ctx.current_output = stderr;
+    return 0;
+  }
+  if (names_one_of(target, "nul", "NUL")) {
+    g_ctx.current_output = open_tracked("/dev/null", "w");
+    return 0;
+  }
+  FILE* file = open_tracked(target.c_str(), kind == kAppend ? "a" : "w");
+  if (!file)
+    return report_error(kind == kAppend ? "Cannot append file '%s'" : "Cannot create file '%s'",
+                        target.c_str(), current_line());
+  g_ctx.current_output = file;
+  return 0;
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// A work file opened safely (no symbolic link followed, mode 0600) and
+// recorded in the tracked-file table. The tracked open goes through the
+// descriptor's own name, so the work directory's path (which may hold
+// blanks) is not rewritten as a redirection target would be.
+FILE* open_tracked_work_file(const std::string& path) {
+  std::unique_ptr<FILE, FileCloser> own(open_work_file(path, "w"));
+  if (!own) return nullptr;
+  std::string alias = "/proc/self/fd/" + std::to_string(::fileno(own.get()));
+  return open_tracked(alias.c_str(), "w");
+}
+
+int open_pipe(const char* part) {
+  g_redirect_kind = kPipe;
+  size_t from = 0;
+  while (part[from] == ' ' || part[from] == '\t') ++from;
+  std::string command;
+  if (!collect(part, from, is_command_byte, command)) return refuse_redirection();
+  while (!command.empty() && command.back() == ' ') command.pop_back();
+  if (command.empty()) return refuse_redirection();
+  g_ctx.redirection_target = command;
+  if (g_pipe_counter < 0 || g_pipe_counter >= kPipeDigits)
+    return report_error("Too many open pipes", nullptr, current_line());
+  std::string name = work_file_name(("P" + std::to_string(g_pipe_counter)).c_str());
+  FILE* pipe = open_tracked_work_file(name);
+  if (!pipe) return report_error("Too many open pipes", nullptr, current_line());
+  g_ctx.pipe_name = name;
+  g_ctx.pipe_stream = pipe;
+  g_ctx.current_output = pipe;
+  ++g_pipe_counter;
+  return 0;
+}
+
+// A '>' outside quotes: the pipe command redirects its own output.
+bool has_own_redirection(const std::string& command) {
+  char quote = 0;
+  for (char c : command) {
+    if (c == '\'' || c == '"')
+      quote = quote == c ? 0 : c;
+    else if (c == '>' && !quote)
+      return true;
+  }
+  return false;
+}
+
+FILE* base_output() { return g_ctx.base_output ? g_ctx.base_output : console_stream(); }
+
+// The pipe command's output goes to the pipe result file, which is copied
+// into the base output stream (the engine's output is not the console).
+void run_into_result_file(const std::string& command, int input,
+                          const ScopedRemoval& pipe) {
+  ScopedRemoval result(work_file_name("TMP"));
+  g_ctx.current_output = g_ctx.base_output;
+  {
+    std::unique_ptr<FILE, FileCloser> file(open_work_file(result.path(), "w"));
+    if (!file) return;
+    run_shell(command, ChildStreams{input, ::fileno(file.get()), -1});
+  }
+  ::unlink(pipe.path().c_str());
+  copy_file_to(result.path(), current_output());
+}
+
+}  // namespace
+
+bool same_stream(FILE* a, FILE* b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  int fd = ::fileno(a);
+  return fd >= 0 && fd == ::fileno(b);
+}
+
+bool is_console_stream(FILE* stream) {
+  return same_stream(stream, console_stream()) || same_stream(stream, stdout);
+}
+
+int open_statement_output(const char* part) {
+  if (!part) part = "";
+  if (part[0] == '>' && part[1] == '>') return open_file_target(part, 2, kAppend);
+  if (part[0] == '>') return open_file_target(part, 1, kCreate);
+  return open_pipe(part);
+}
+
+void run_pipe_command(const std::string& pipe_file, const std::string& command) {
+  ScopedRemoval pipe(pipe_file);
+  std::vector<char> buffer(command.begin(), command.end());
+  buffer.push_back('\0');
+  strip_quotes(buffer.data());
+  const std::string line = buffer.data();
+
+  // The pipe file is the standard input of the whole command line, so
+  // every stage of a further pipe reads the statement's output.
+  UniqueDescriptor input(open_read_descriptor(pipe_file));
+  UniqueDescriptor nothing(input.get() < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1);
+  const int in = input.get() >= 0 ? input.get() : nothing.get();
+
+  if (is_console_stream(base_output())) {
+    g_ctx.current_output = console_stream();
+    console_prepare();
+    goto_bottom_line();
+    run_shell(line, ChildStreams{in, -1, -1});
+  } else if (has_own_redirection(line)) {
+    run_shell(line, ChildStreams{in, -1, -1});
+    g_ctx.current_output = g_ctx.base_output;
+  } else {
+    run_into_result_file(line, in, pipe);
+  }
+}
+
+void finish_output() {
+  FILE* out = g_ctx.current_output;
+  if (!out) return;
+  if (same_stream(out, g_ctx.base_output) || same_stream(out, g_cmd_file) ||
+      same_stream(out, g_loop_file))
+    return;
+  if (out == g_ctx.pipe_stream) {
+    --g_pipe_counter;
+    std::fflush(out);
+    close_tracked(out);
+    g_ctx.pipe_stream = nullptr;
+    g_ctx.current_output = g_ctx.base_output;
+    const std::string pipe_file = g_ctx.pipe_name;
+    const std::string command = g_ctx.redirection_target;
+    run_pipe_command(pipe_file, command);
+    return;
+  }
+  std::fflush(out);
+  if (out != stderr && !is_console_stream(out)) close_tracked(out);
+  g_ctx.current_output = g_ctx.base_output;
+}
+
+FILE* current_output() {
+  console_prepare();
+  return g_ctx.current_output;
+}
+
+}  // namespace vorn
