@@ -6,6 +6,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/views.h"
 #include "engine/expr/eval.h"
 #include "engine/external/process.h"
 #include "engine/frame/lifecycle.h"
@@ -26,18 +27,14 @@ int not_built(char** tok) {
 }  // namespace
 
 // Commands.
-WEAK int cmd_set(int, char** t) { return not_built(t); }
 WEAK int cmd_setblock(int, char** t) { return not_built(t); }
 WEAK int cmd_echo(int, char** t) { return not_built(t); }
 WEAK int cmd_echoblock(int, char** t) { return not_built(t); }
-WEAK int cmd_unset(int, char** t) { return not_built(t); }
 WEAK int cmd_call(int, char** t) { return not_built(t); }
 WEAK int cmd_source(int, char** t) { return not_built(t); }
 WEAK int cmd_loop(int, char** t) { return not_built(t); }
 WEAK int cmd_if(int, char** t) { return not_built(t); }
 WEAK int cmd_startblock() { return 0; }
-WEAK int cmd_list(int, char** t) { return not_built(t); }
-WEAK int cmd_renumber(int, char** t) { return not_built(t); }
 WEAK int cmd_read(int, char** t) { return not_built(t); }
 WEAK int cmd_sel(int, char** t) { return not_built(t); }
 WEAK int cmd_file(int, char** t) { return not_built(t); }
@@ -55,6 +52,9 @@ WEAK void release_loops_from(int) {}
 WEAK void reset_loops() {}
 WEAK int status_listing() { return 0; }
 WEAK int list_callpoints() { return 0; }
+WEAK int print_locator_status() { return 0; }
+WEAK int print_screen_status(const char*) { return 0; }
+WEAK const char* history_line(int) { return ""; }
 WEAK void save_context(ExecutionContext& r) { r = g_ctx; }
 WEAK int restore_context(ExecutionContext& r) { g_ctx = r; return 0; }
 

@@ -1,0 +1,353 @@
+// The set command: assignment in all its forms.
+#include "engine/commands/set.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/commands/commands.h"
+#include "engine/commands/context.h"
+#include "engine/expr/eval.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/options.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/vars/pattern.h"
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+std::array<char, kValueBuffer> g_value_buffer{};
+
+namespace {
+
+// The longest view path text, and the longest concatenation of "&".
+constexpr size_t kMaxViewPathChars = 117;
+constexpr size_t kMaxConcatChars = 120;
+// Room for a value read for arithmetic: up to 120 characters, or the view
+// form "(view) " plus a prefixed name.
+constexpr int kReadLimit = kNameBuffer;
+constexpr size_t kCurrentValueBuffer = 256;
+
+int report(const char* format, const char* argument = nullptr) {
+  return report_error(format, argument, current_line());
+}
+
+int report_store() { return report(store_message()); }
+
+std::string top_view_path() {
+  return std::string(1, g_options.var_prefix) + g_options.path_sep;
+}
+
+const char* separator_alone() {
+  static char text[2];
+  text[0] = g_options.path_sep;
+  text[1] = 0;
+  return text;
+}
+
+// The name without its prefix (when it has one).
+const char* without_prefix(const char* name) {
+  return name[0] == g_options.var_prefix ? name + 1 : name;
+}
+
+bool is_operator_token(const char* t) {
+  if (!t[0] || t[1]) return false;
+  return std::strchr("+-*/&<?", t[0]) != nullptr || t[0] == g_options.modulus_char;
+}
+
+// Joins tokens `first` onward into the value buffer and returns it.
+char* join_into_value(int count, char** tok, int first) {
+  char* out = g_value_buffer.data();
+  out[0] = 0;
+  if (first <= count) join_tokens(count, tok, first, out);
+  return out;
+}
+
+int store_or_report(const char* name, const char* value) {
+  return var_store(name, value) != 0 ? report_store() : 0;
+}
+
+// ---- operator forms ------------------------------------------------------
+
+int32_t wrap(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+int arithmetic_result(char op, int32_t left, int32_t right, int32_t& result) {
+  if (op == '+') result = wrap(int64_t{left} + right);
+  else if (op == '-') result = wrap(int64_t{left} - right);
+  else if (op == '*') result = wrap(int64_t{left} * right);
+  else if (op == '/') {
+    if (right == 0) return report("Divide by zero");
+    result = wrap(int64_t{left} / right);
+  } else {
+    if (right == 0) return report("Mod by zero");
+    result = wrap(int64_t{left} % right);
+  }
+  return 0;
+}
+
+int set_arithmetic(const char* name, char op, char* operand, char* current) {
+  if (op == '&') {
+    strip_quotes(current);
+    strip_quotes(operand);
+    if (std::strlen(current) + std::strlen(operand) >= kMaxConcatChars)
+      return report("Result would exceed max string size");
+    std::string joined = std::string(current) + operand;
+    return store_or_report(name, joined.c_str());
+  }
+  int32_t left = 0, right = 0;
+  if (!read_long(current[0] ? current : "0", left))
+    return report("Integer left value expected");
+  if (!read_long(word_equal(operand, kNullText) ? "0" : operand, right))
+    return report("Integer right value expected");
+  int32_t result = 0;
+  if (int r = arithmetic_result(op, left, right, result)) return r;
+  return store_or_report(name, std::to_string(result).c_str());
+}
+
+int set_operator(int count, char** tok) {
+  if (count != 5) return report("Wrong argument count");
+  if (int r = set_args_check(CountRule::none, 0, 2, 0, count, tok))
+    return rejected_status(r);
+  char* name = tok[2];
+  char op = tok[3][0];
+  char* operand = tok[4];
+  if (op == '<') {
+    if (operand[0] == g_options.var_prefix)
+      return var_copy(name, operand) != 0 ? report_store() : 0;
+    return store_or_report(name, operand);
+  }
+  if (op == '?') {
+    if (var_find(name)) return 0;
+    store_clear_message();
+    strip_quotes(operand);
+    return store_or_report(name, operand);
+  }
+  char current[kCurrentValueBuffer] = {};
+  if (var_read_expand(name, current, kReadLimit) != 0) {
+    store_clear_count();
+    if (var_store(name, "0") != 0) return report_store();
+    current[0] = 0;
+  }
+  current[kCurrentValueBuffer - 1] = 0;
+  return set_arithmetic(name, op, operand, current);
+}
+
+// ---- view and tree forms -------------------------------------------------
+
+int set_read_key(int count, char** tok) {
+  static char read_word[] = "read";
+  char* vec[4] = {token_at(count, tok, count), read_word, token_at(count, tok, 3),
+                  token_at(count, tok, count)};
+  return cmd_read(3, vec);
+}
+
+int set_clear() {
+  view_enter(separator_alone());
+  g_ctx.view_path = top_view_path();
+  view_clear();
+  var_delete("sys");
+  forget_callpoints();
+  return 0;
+}
+
+int set_view(int count, char** tok, bool from_top) {
+  if (int r = set_args_check(CountRule::exactly, 4, 3, 0, count, tok))
+    return rejected_status(r);
+  if (from_top) {
+    view_enter(separator_alone());
+    g_ctx.view_path = top_view_path();
+  }
+  if (view_enter(tok[3]) != 0) return report_store();
+  const char* name = without_prefix(tok[3]);
+  if (g_ctx.view_path.size() + std::strlen(tok[3]) >= kMaxViewPathChars)
+    check_limit(0, 0, "nested views");
+  if (g_ctx.view_path != top_view_path()) g_ctx.view_path += g_options.path_sep;
+  g_ctx.view_path += name;
+  return 0;
+}
+
+int set_file(int count, char** tok) {
+  if (count != 6 && count != 9) return report("Wrong argument count");
+  if (int r = set_args_check(CountRule::at_least, 6, 3, 4, count, tok))
+    return rejected_status(r);
+  int32_t first = 1, last = kPairsMaxRecord;
+  if (count == 9) {
+    read_long(tok[6], first);
+    read_long(tok[8], last);
+    if (first < 1 || last < 1 || !word_equal(tok[7], "to"))
+      return report("Invalid line specification");
+  }
+  return file_to_view(tok[3], tok[5], first, last) != 0 ? report_store() : 0;
+}
+
+// ---- text forms ----------------------------------------------------------
+
+int set_list(int count, char** tok) {
+  if (int r = set_args_check(CountRule::at_least, 6, 3, 4, count, tok))
+    return rejected_status(r);
+  char* text = tok[5];
+  strip_quotes(text);
+  const char* mode = "word";
+  if (count != 6) {
+    const char* mode_word = token_at(count, tok, 7);
+    if (!word_equal(tok[6], "by") || !mode_word[0])
+      return report("Syntax error in 'list' qualifier");
+    mode = mode_word;
+  }
+  return split_to_view(tok[3], text, mode) != 0 ? report_store() : 0;
+}
+
+int set_eval(int count, char** tok) {
+  if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
+    return rejected_status(r);
+  char* text = join_into_value(count, tok, 5);
+  if (evaluate_expression(text, text) != 0) return report(eval_error_text());
+  return store_or_report(tok[3], text);
+}
+
+int set_value(int count, char** tok) {
+  if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
+    return rejected_status(r);
+  return store_or_report(tok[3], join_into_value(count, tok, 5));
+}
+
+int set_env(int count, char** tok) {
+  if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
+    return rejected_status(r);
+  char* value = join_into_value(count, tok, 5);
+  strip_quotes(value);
+  const char* name = without_prefix(tok[3]);
+  check_limit(static_cast<long>(std::strlen(value) + std::strlen(tok[3]) + 4),
+              kMaxConcatChars, "string length");
+  if (::setenv(name, value, 1) != 0) return report("Illegal environmental variable");
+  return 0;
+}
+
+bool is_qualifier(const char* word) {
+  return word_equal(word, "first") || word_equal(word, "last") ||
+         word_equal(word, "all");
+}
+
+int set_replace(int count, char** tok) {
+  if (int r = set_args_check(CountRule::none, 0, 3, 4, count, tok))
+    return rejected_status(r);
+  static char no_text[1];
+  no_text[0] = 0;
+  const char* qualifier = "first";
+  char* old_text = nullptr;
+  char* new_text = no_text;
+  switch (count) {
+    case 9:
+      if (!is_qualifier(tok[5]) || !word_equal(tok[7], "by"))
+        return report("Syntax error in 'replace' statement");
+      qualifier = tok[5], old_text = tok[6], new_text = tok[8];
+      break;
+    case 8:
+      if (!word_equal(tok[6], "by")) return report("Syntax error in 'replace' statement");
+      old_text = tok[5], new_text = tok[7];
+      break;
+    case 7:
+      if (!is_qualifier(tok[5])) return report("Syntax error in 'replace' statement");
+      qualifier = tok[5], old_text = tok[6];
+      break;
+    case 6:
+      old_text = tok[5];
+      break;
+    default:
+      return report("Wrong argument count");
+  }
+  char* text = g_value_buffer.data();
+  if (var_read(tok[3], text, kValueBuffer) != 0) return report_store();
+  if (pattern_replace(text, g_value_buffer.size(), old_text, new_text, qualifier) != 0)
+    return -1;
+  return store_or_report(tok[3], text);
+}
+
+int set_host_option(int count, char** tok) {
+  if (!hook_installed(kHookSetOption)) return report("Unknown command option");
+  if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
+    return rejected_status(r);
+  std::string name = tok[3];
+  HookArgs args;
+  args.text1 = tok[2] + 1;
+  args.text2 = name.c_str();
+  args.text3 = join_into_value(count, tok, 5);
+  if (call_hook(kHookSetOption, args) != 0) return report("Unknown command option");
+  return 0;
+}
+
+int set_plain(int count, char** tok) {
+  if (int r = set_args_check(CountRule::at_least, 5, 2, 3, count, tok))
+    return rejected_status(r);
+  char* value = join_into_value(count, tok, 4);
+  strip_quotes(value);
+  return store_or_report(tok[2], value);
+}
+
+// Option match against a host-renamable keyword; an empty keyword matches
+// nothing.
+bool keyword_match(const char* option, const std::string& keyword) {
+  return !keyword.empty() && option_match(option, keyword.c_str());
+}
+
+bool is_capture_option(const char* option) {
+  return keyword_match(option, g_options.cmd_option) ||
+         option_match(option, "-head") || option_match(option, "-inlin") ||
+         option_match(option, "-tail");
+}
+
+}  // namespace
+
+bool read_long(const char* text, int32_t& value) {
+  value = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (std::isspace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (!std::isdigit(*p)) return false;
+  uint32_t magnitude = 0;
+  for (; std::isdigit(*p); ++p) magnitude = magnitude * 10u + static_cast<uint32_t>(*p - '0');
+  value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+int set_args_check(CountRule rule, int required, int name_index,
+                   int equals_index, int count, char** tok) {
+  auto rejected = [](int status) { return status != 0 ? status : 1; };
+  bool count_ok = true;
+  if (rule == CountRule::exactly && required != 0) count_ok = (count == required);
+  if (rule == CountRule::at_least && required != 0) count_ok = (count >= required);
+  if (!count_ok) return rejected(report("Wrong argument count"));
+  if (name_index != 0 && !g_options.optional_prefix &&
+      token_at(count, tok, name_index)[0] != g_options.var_prefix) {
+    const char prefix[2] = {g_options.var_prefix, 0};
+    return rejected(report("Misplaced '%s' prefix in variable name", prefix));
+  }
+  if (equals_index != 0 && token_at(count, tok, equals_index)[0] != '=')
+    return rejected(report("Misplaced '=' in 'set' command"));
+  return 0;
+}
+
+int cmd_set(int count, char** tok) {
+  if (is_operator_token(token_at(count, tok, 3))) return set_operator(count, tok);
+  const char* option = token_at(count, tok, 2);
+  if (!is_option_word(option)) return set_plain(count, tok);
+  if (option_match(option, "-key")) return set_read_key(count, tok);
+  if (option_match(option, "-clear")) return set_clear();
+  if (option_match(option, "-view")) return set_view(count, tok, false);
+  if (option_match(option, "-root")) return set_view(count, tok, true);
+  if (option_match(option, "-file")) return set_file(count, tok);
+  if (is_capture_option(option)) return set_capture(count, tok);
+  if (option_match(option, "-list")) return set_list(count, tok);
+  if (keyword_match(option, g_options.eval_option)) return set_eval(count, tok);
+  if (option_match(option, "-value")) return set_value(count, tok);
+  if (option_match(option, "-env")) return set_env(count, tok);
+  if (option_match(option, "-rep")) return set_replace(count, tok);
+  return set_host_option(count, tok);
+}
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+// The assignment command and what it shares with setblock and read: the
+// argument checker, the value buffer, copying variables and filling views.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/frame/limits.h"
+
+namespace vorn {
+
+// The text being assigned by set, setblock and read (1023 characters and
+// the terminator); the statement reader empties it for every statement.
+extern std::array<char, kValueBuffer> g_value_buffer;
+
+// How set_args_check treats the statement's count.
+enum class CountRule { exactly, at_least, none };
+
+// Checks the count (a required count of 0 disables the check), that the
+// name token begins with the variable prefix (index 0: not checked; define
+// option 15 makes the prefix optional) and that the equals token begins
+// with "=" (index 0: not checked). 0 when the arguments are acceptable.
+// Otherwise the error has been reported and the result is non-zero: the
+// report's result, or 1 when the report returned 0 (an exception callpoint
+// took the error), so that callers always stop on a non-zero result.
+int set_args_check(CountRule rule, int required, int name_index,
+                   int equals_index, int count, char** tok);
+// The status a command returns for a non-zero set_args_check result.
+inline int rejected_status(int check) { return check > 0 ? 0 : check; }
+
+// Token i of a statement, or the empty text when i lies past the last word.
+inline char* token_at(int count, char** tok, int i) {
+  static char empty[1] = {0};
+  return (i >= 0 && i < count && tok[i]) ? tok[i] : empty;
+}
+
+// Reads a signed decimal 32-bit number as "%ld" does: leading white space,
+// an optional sign, digits (wrapping modulo 2^32), trailing text ignored.
+// False when no digit follows; the value is then 0 (atol's result).
+bool read_long(const char* text, int32_t& value);
+
+// Copies a variable, or a view with all its members, to the target path.
+// 0, or -1 with the store message recorded.
+int var_copy(const char* target, const char* source);
+
+// Replaces the variable by a view whose members 1, 2, ... hold the lines
+// first to last of the stream (up to a byte 255 or the end). 0 or -1.
+int lines_to_view(const char* view, FILE* stream, int first, int last);
+// The same for the lines of a file opened by name. 0 or -1.
+int file_to_view(const char* view, const char* file_name, int first, int last);
+// Replaces the variable by a view whose members hold the pieces of the text
+// cut by the splitting mode ("word", "punct...", "char", "byte", "hex",
+// "octal", "binary" or one separator character). 0 or -1.
+int split_to_view(const char* view, const char* text, const char* mode);
+
+// The capture forms of set: runs tokens 5 onward as a statement with its
+// output in the command work file and stores it as the form says.
+int set_capture(int count, char** tok);
+
+}  // namespace vorn

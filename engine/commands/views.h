@@ -1,0 +1,38 @@
+// View operations: the listings of the variable tree and the operations
+// that rename, sort and thin out the members of a view.
+#pragma once
+#include <cstdio>
+
+namespace vorn {
+
+// Cut width of the one-level listing.
+inline constexpr int kListWidth = 50;
+
+// One line "%-10s\t%s\n" per member of the current view that has a value;
+// values of `width` characters or more are cut and end in " (etc.)".
+void list_view_level(FILE* out, int width);
+// One line "%s%c%s\t%s\n" per node of a subtree, depth first: "" lists the
+// current view, "sys" the sys view, any other path the view it names
+// (-1 with the store message when it cannot be found).
+int list_view_tree(const char* path, FILE* out);
+
+// Renames the members of the view to 1, 2, 3, ... in their order.
+int view_renumber(const char* view);
+// Renumbers leaving out n (the argument is view:n) and creates an empty n.
+int view_insert_gap(const char* view_and_number);
+// Deletes members whose value repeats the previous member's, renumbers.
+int view_unique(const char* view);
+// Sorts the members' values ("sort", "rsort", "nsort", "nrsort"), renumbers.
+int view_sort_values(const char* view, const char* sort_word);
+// Reorders the members' subtrees by the value of their member `key`.
+int view_sort_by_key(const char* view, const char* sort_word, const char* key);
+
+// Listings of other subsystems that `list` prints.
+int print_locator_status();
+// Prints the screen status when the word begins with "scr", else -1.
+int print_screen_status(const char* word);
+// Line `slot` (0 newest .. 24) of the command history; "" when empty.
+const char* history_line(int slot);
+inline constexpr int kHistorySlots = 25;
+
+}  // namespace vorn
