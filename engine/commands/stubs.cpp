@@ -67,44 +67,6 @@ WEAK const char* eval_error_text() { return "Illegal expression"; }
 WEAK void eval_clear_message() {}
 WEAK int test_attribute(const char*, const char*) { return 0; }
 
-// Variable store.
-namespace {
-std::string g_stub_message;
-}
-WEAK void store_error(const char* f, const char* a) {
-  if (g_stub_message.empty()) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a ? a : "");
-    g_stub_message = buf;
-  }
-}
-WEAK const char* store_message() { return g_stub_message.c_str(); }
-WEAK void store_clear_message() { g_stub_message.clear(); }
-WEAK bool store_low_memory() { return false; }
-WEAK int name_check(char*) { return 0; }
-WEAK int path_normalize(const char* p, char* out) {
-  std::snprintf(out, 121, "%s", p);
-  return 0;
-}
-WEAK int name_compare(const char* a, const char* b) { return std::strcmp(a, b); }
-WEAK int var_store(const char*, const char*) { return 0; }
-WEAK VarNode* var_find(const char*) { return nullptr; }
-WEAK int var_read(const char*, char* out, int) { std::strcpy(out, "(null)"); return -1; }
-WEAK int var_read_expand(const char* n, char* out, int) {
-  std::strcpy(out, "(null)");
-  store_error("No such variable '%s'", n);
-  return -1;
-}
-WEAK int var_delete(const char*) { return 0; }
-WEAK int view_clear() { return 0; }
-WEAK int view_enter(const char*) { return 0; }
-WEAK int args_save() { return 0; }
-WEAK int args_restore() { return 0; }
-WEAK int args_unwind(int) { return 0; }
-WEAK int pairs_load(FILE*, int, int) { return 0; }
-WEAK int pairs_load_file(const char*, int, int) { return 0; }
-WEAK void store_init() {}
-
 // Statement input: a minimal reader (one line, blank-separated words).
 WEAK Statement g_statement;
 WEAK char g_empty_text[1] = {0};

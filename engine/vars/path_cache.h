@@ -1,0 +1,23 @@
+// Internal: where a walk through the tree starts, and the path cache that
+// lets it start near the member sought.
+#pragma once
+#include <string_view>
+
+#include "engine/vars/store.h"
+
+namespace vorn::path_cache {
+
+struct WalkStart {
+  VarNode* head;          // head of the member list the walk starts in
+  VarNode* node;          // that head, or a member at or before the one sought
+  std::string_view rest;  // the components still to walk
+};
+
+// Chooses the start for a normalised path.
+WalkStart choose_start(std::string_view path);
+// Records the node reached by a normalised path (nothing for sys paths or
+// while memory is low).
+// `head` is the head of the list that holds the node.
+void add(std::string_view path, VarNode* node, VarNode* head);
+
+}  // namespace vorn::path_cache

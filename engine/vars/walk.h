@@ -1,0 +1,24 @@
+// Internal: walking member lists in member order.
+#pragma once
+#include <string_view>
+
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+// The member order on views of names.
+int compare_names(std::string_view a, std::string_view b);
+
+// Splits the first component off `rest` (and the separator after it).
+std::string_view take_component(std::string_view& rest);
+
+// The member named exactly `name` in the list `head`, walking from `from`
+// (the head or a member sorting before the name); null when absent.
+VarNode* walk_find(VarNode* head, VarNode* from, std::string_view name);
+// The same, creating the member at its member-order position when absent.
+VarNode* walk_store(VarNode* head, VarNode* from, std::string_view name);
+
+// Copies a text into an output buffer of `limit` bytes (cut to fit).
+void copy_out(char* out, int limit, const char* text);
+
+}  // namespace vorn
