@@ -58,15 +58,6 @@ WEAK const char* history_line(int) { return ""; }
 WEAK void save_context(ExecutionContext& r) { r = g_ctx; }
 WEAK int restore_context(ExecutionContext& r) { g_ctx = r; return 0; }
 
-// Evaluator.
-WEAK int evaluate_expression(const char* text, char* result) {
-  if (result != text) std::strcpy(result, text);
-  return 0;
-}
-WEAK const char* eval_error_text() { return "Illegal expression"; }
-WEAK void eval_clear_message() {}
-WEAK int test_attribute(const char*, const char*) { return 0; }
-
 // Statement input: a minimal reader (one line, blank-separated words).
 WEAK Statement g_statement;
 WEAK char g_empty_text[1] = {0};
