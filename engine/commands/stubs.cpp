@@ -30,8 +30,6 @@ int not_built(char** tok) {
 WEAK int cmd_setblock(int, char** t) { return not_built(t); }
 WEAK int cmd_echo(int, char** t) { return not_built(t); }
 WEAK int cmd_echoblock(int, char** t) { return not_built(t); }
-WEAK int cmd_call(int, char** t) { return not_built(t); }
-WEAK int cmd_source(int, char** t) { return not_built(t); }
 WEAK int cmd_loop(int, char** t) { return not_built(t); }
 WEAK int cmd_if(int, char** t) { return not_built(t); }
 WEAK int cmd_startblock() { return 0; }
@@ -41,22 +39,19 @@ WEAK int cmd_file(int, char** t) { return not_built(t); }
 WEAK int condition_list(int, char**) { return 0; }
 WEAK int skip_to_end_word(const char*, const char*) { return -1; }
 WEAK int screen_command(int, char**) { return -1; }
-WEAK int run_source_file(const char*) { return 0; }
-WEAK int register_callpoints() { return 0; }
-WEAK void forget_callpoints() {}
-WEAK int32_t find_callpoint(const char*, char*) { return -1; }
-WEAK int call_callpoint(int, char**) { return 0; }
-WEAK int run_trace_handler() { return 0; }
 WEAK int loop_level() { return 0; }
 WEAK void release_loops_from(int) {}
 WEAK void reset_loops() {}
+WEAK int bind_script(const char* path) {
+  if (!path || !*path) return report_error("No file specified", nullptr, current_line());
+  return report_error("Cannot bind '%s': binding is not available in this build", path,
+                      current_line());
+}
 WEAK int status_listing() { return 0; }
 WEAK int list_callpoints() { return 0; }
 WEAK int print_locator_status() { return 0; }
 WEAK int print_screen_status(const char*) { return 0; }
 WEAK const char* history_line(int) { return ""; }
-WEAK void save_context(ExecutionContext& r) { r = g_ctx; }
-WEAK int restore_context(ExecutionContext& r) { g_ctx = r; return 0; }
 
 // Statement input: a minimal reader (one line, blank-separated words).
 WEAK Statement g_statement;
