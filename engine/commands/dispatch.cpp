@@ -1,0 +1,118 @@
+// The dispatcher: runs one statement by its command word, then finishes
+// the statement's output and runs the trace step.
+#include <string>
+
+#include "engine/commands/commands.h"
+#include "engine/commands/context.h"
+#include "engine/commands/simple.h"
+#include "engine/frame/options.h"
+#include "engine/input/redirect.h"
+#include "engine/screen/console.h"
+
+namespace vorn {
+
+namespace {
+
+using Action = Outcome (*)(int count, char** tok);
+
+template <int (*Command)(int, char**)>
+Outcome run(int count, char** tok) {
+  return {Command(count, tok), false};
+}
+
+Outcome run_startblock(int, char**) { return {cmd_startblock(), false}; }
+
+enum class Match {
+  kEqual,   // word equality
+  kPrefix,  // the first characters, exactly; the word may be longer
+};
+
+// One word of the command table. The keyword define options name their
+// word through `option` instead of `word`.
+struct Entry {
+  const char* word;
+  const std::string* option;
+  Match match;
+  Action action;
+};
+
+// In the order in which the words are tried: "set" before "setb", so that
+// set itself is the assignment and every word beginning with setb is
+// setblock.
+const Entry kCommands[] = {
+    {"set", nullptr, Match::kEqual, run<cmd_set>},
+    {"setb", nullptr, Match::kPrefix, run<cmd_setblock>},
+    {"echo", nullptr, Match::kEqual, run<cmd_echo>},
+    {"echob", nullptr, Match::kPrefix, run<cmd_echoblock>},
+    {"unset", nullptr, Match::kEqual, run<cmd_unset>},
+    {"call", nullptr, Match::kEqual, run<cmd_call>},
+    {nullptr, &g_options.source_word, Match::kEqual, run<cmd_source>},
+    {"return", nullptr, Match::kEqual, cmd_return},
+    {nullptr, &g_options.loop_word, Match::kEqual, run<cmd_loop>},
+    {"if", nullptr, Match::kEqual, run<cmd_if>},
+    {"else", nullptr, Match::kEqual, cmd_else},
+    {"startb", nullptr, Match::kPrefix, run_startblock},
+    {"list", nullptr, Match::kEqual, run<cmd_list>},
+    {"lis", nullptr, Match::kEqual, run<cmd_list>},
+    {"renum", nullptr, Match::kPrefix, run<cmd_renumber>},
+    {"read", nullptr, Match::kPrefix, run<cmd_read>},
+    {"sel", nullptr, Match::kPrefix, run<cmd_sel>},
+    {"file", nullptr, Match::kEqual, run<cmd_file>},
+    {"test", nullptr, Match::kEqual, cmd_test},
+    {"endif", nullptr, Match::kEqual, cmd_closing_word},
+    {nullptr, &g_options.loop_end_word, Match::kEqual, cmd_closing_word},
+    {"endblock", nullptr, Match::kEqual, cmd_closing_word},
+    {"while", nullptr, Match::kEqual, cmd_loop_word_outside},
+    {"for", nullptr, Match::kEqual, cmd_loop_word_outside},
+    {"foreach", nullptr, Match::kEqual, cmd_loop_word_outside},
+    {"break", nullptr, Match::kEqual, cmd_loop_word_outside},
+    {"exec", nullptr, Match::kEqual, cmd_exec},
+    {"sh", nullptr, Match::kEqual, cmd_exec},
+    {"exit", nullptr, Match::kEqual, cmd_exit},
+    {"quit", nullptr, Match::kEqual, cmd_exit},
+    {"QUIT", nullptr, Match::kEqual, cmd_exit},
+    {"EXIT", nullptr, Match::kEqual, cmd_exit},
+    {nullptr, &g_options.trace_word, Match::kEqual, cmd_trace},
+    {"cd", nullptr, Match::kEqual, cmd_cd},
+    {"sleep", nullptr, Match::kEqual, cmd_sleep},
+    {"?", nullptr, Match::kEqual, cmd_help},
+    {"help", nullptr, Match::kEqual, cmd_help},
+};
+
+bool entry_matches(const Entry& entry, const char* word) {
+  const char* name = entry.word ? entry.word : entry.option->c_str();
+  if (entry.match == Match::kPrefix) return first_chars_equal(word, name);
+  return word_equal(word, name);
+}
+
+Action find_action(const char* word) {
+  for (const Entry& entry : kCommands)
+    if (entry_matches(entry, word)) return entry.action;
+  return fall_back;
+}
+
+// After a statement: its output is finished, then the trace mode decides
+// whether the trace handler runs.
+int after_statement(int status) {
+  finish_output();
+  if (g_trace_mode == 1 || status != 0) return status;
+  if (g_trace_mode == 0) return run_trace_handler();
+  if (g_trace_mode == 4 && key_waiting()) return run_trace_handler();
+  return status;
+}
+
+}  // namespace
+
+int dispatch(int count, char** tok) {
+  if (g_pending_return || count <= 1 || !tok[1] || !tok[1][0]) return 0;
+  if (word_equal(tok[1], g_options.callpoint_marker.c_str())) {
+    // A callpoint line reached inside a callpoint call ends that call.
+    if (g_ctx.call_level > 0) g_ctx.return_flag = 1;
+    return 0;
+  }
+  Outcome outcome = find_action(tok[1])(count, tok);
+  if (outcome.ends_statement) return outcome.status;
+  return after_statement(outcome.status);
+}
+
+}  // namespace vorn

@@ -1,0 +1,262 @@
+// Source streams: characters with carriage returns removed, one-character
+// push-back, blank-separated words, positions relative to the script, the
+// line number of the statement just read, and the tracked-file stack.
+#include "engine/input/source.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "engine/commands/context.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/limits.h"
+#include "engine/frame/options.h"
+#include "engine/input/statement.h"
+#include "engine/screen/console.h"
+
+namespace vorn {
+
+ConsoleReader g_console_reader;
+int32_t g_bound_offset = 0;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Console reader.
+
+// The line the line editor delivered last, with its line feed, and the read
+// position in it. The string keeps its capacity between lines.
+std::string g_editor_line;
+size_t g_editor_pos = 0;
+
+bool stdin_is_terminal() {
+  static const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  return terminal;
+}
+
+// Characters come from the line editor only at the prompt of a terminal.
+bool reads_line_editor(FILE* stream) {
+  return stream == stdin && g_console_reader.prompt_mode && g_console_reader.history &&
+         stdin_is_terminal();
+}
+
+int line_editor_char() {
+  if (g_editor_pos >= g_editor_line.size()) {
+    g_editor_pos = 0;
+    if (!console_read_line(g_editor_line)) {
+      g_editor_line.clear();
+      return -1;
+    }
+    g_editor_line += '\n';
+  }
+  return static_cast<unsigned char>(g_editor_line[g_editor_pos++]);
+}
+
+// ---------------------------------------------------------------------------
+// Positions.
+
+// The current source stream is this executable, holding a bound script.
+bool source_is_executable() {
+  return g_bound_offset != 0 && g_ctx.source_name == g_paths.program;
+}
+
+long position_offset() { return source_is_executable() ? g_bound_offset : 0; }
+
+// Counts the line feeds among the first `length` bytes from the stream's
+// position; `last` receives the last byte counted (0 when none).
+int count_line_feeds(FILE* stream, long length, int& last) {
+  std::array<char, 4096> chunk;
+  int lines = 0;
+  last = 0;
+  while (length > 0) {
+    size_t want = length < static_cast<long>(chunk.size()) ? static_cast<size_t>(length)
+                                                            : chunk.size();
+    size_t got = std::fread(chunk.data(), 1, want, stream);
+    if (got == 0) break;
+    for (size_t i = 0; i < got; ++i)
+      if (chunk[i] == '\n') ++lines;
+    last = static_cast<unsigned char>(chunk[got - 1]);
+    length -= static_cast<long>(got);
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Tracked files: a stack of stream slots.
+
+std::array<FILE*, kTrackedSlots> g_tracked{};
+int g_tracked_count = 0;
+
+constexpr int kMaxTrackedOpen = 10;  // "max open files": at most 8 at once
+
+// The file name as the redirection wrote it: one pair of enclosing quotes
+// removed, '\' as the path separator turned into '/', value quotes and blanks
+// removed.
+std::string tracked_file_name(const char* name) {
+  std::string text = name ? name : "";
+  if (text.size() >= 2) {
+    char first = text.front(), last = text.back();
+    if ((first == '\'' && last == '\'') || (first == '"' && last == '"') ||
+        (first == '{' && last == '}'))
+      text = text.substr(1, text.size() - 2);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\\') c = '/';
+    if (c == kValueQuote || c == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+// Work files in the work directory are opened without following a planted
+// symbolic link; every other name is opened as usual.
+FILE* open_named_file(const std::string& path, const char* mode) {
+  const std::string& dir = g_paths.work_dir;
+  bool work_file = !dir.empty() && path.size() > dir.size() + 2 &&
+                   path.compare(0, dir.size(), dir) == 0 &&
+                   path.compare(dir.size(), 2, "WK") == 0 &&
+                   path.find('/', dir.size()) == std::string::npos;
+  if (work_file) return open_work_file(path, mode);
+  return std::fopen(path.c_str(), mode);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Characters and words.
+
+int next_char(FILE* stream) {
+  if (!stream) return -1;
+  if (reads_line_editor(stream)) return line_editor_char();
+  if (feof_unlocked(stream)) return -1;
+  int c = getc_unlocked(stream);
+  while (c == '\r') c = getc_unlocked(stream);
+  return c == EOF ? -1 : c;
+}
+
+void push_back_char(int ch, FILE* stream) {
+  if (!stream) return;
+  if (reads_line_editor(stream)) {
+    if (g_editor_pos > 0) --g_editor_pos;
+    return;
+  }
+  if (ch >= 0) std::ungetc(ch, stream);
+}
+
+int next_word(FILE* stream, char* buffer) {
+  buffer[0] = 0;
+  if (!stream || feof_unlocked(stream)) return -1;
+  // A carriage return counts as a blank: Linux streams keep the CR of a
+  // CR LF line end, which the word must not take in.
+  auto is_separator = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  int line_ends = 0;
+  int c = getc_unlocked(stream);
+  while (is_separator(c)) {
+    if (c == '\n') ++line_ends;
+    c = getc_unlocked(stream);
+  }
+  if (c == EOF) return -1;
+  int length = 0;
+  const bool fold = g_options.case_folding;
+  while (c != EOF && !is_separator(c)) {
+    if (length == kMaxWordChars) break;
+    buffer[length++] = static_cast<char>(fold ? std::tolower(c) : c);
+    c = getc_unlocked(stream);
+  }
+  buffer[length] = 0;
+  if (c == EOF) return -1;
+  std::ungetc(c, stream);
+  return feof_unlocked(stream) ? -1 : line_ends;
+}
+
+// ---------------------------------------------------------------------------
+// Positions.
+
+int32_t source_tell() {
+  FILE* s = g_ctx.source;
+  if (!s) return 0;
+  long p = std::ftell(s);
+  if (p < 0) return 0;
+  return static_cast<int32_t>(p - position_offset());
+}
+
+void source_seek(int32_t position) {
+  FILE* s = g_ctx.source;
+  if (!s || s == stdin) return;
+  long absolute = static_cast<long>(position) + position_offset();
+  if (absolute >= 0 && std::fseek(s, absolute, SEEK_SET) == 0) return;
+  console_prepare();
+  goto_bottom_line();
+  console::insline();
+  close_source();
+  recovery_jump();
+}
+
+int current_line() {
+  FILE* s = g_ctx.source;
+  if (!s || s == stdin || g_errors.reported || g_errors.quiet) return 0;
+  int32_t here = source_tell();
+  source_seek(0);
+  int last = 0;
+  int lines = count_line_feeds(s, here, last);
+  source_seek(here);
+  // A statement that ended at ';' has not passed its own line end yet.
+  if (last == ';') ++lines;
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Tracked files.
+
+FILE* open_tracked(const char* name, const char* mode) {
+  std::string path = tracked_file_name(name);
+  check_limit(g_tracked_count + 1, kMaxTrackedOpen, "max open files");
+  FILE* stream = open_named_file(path, mode);
+  if (!stream) return nullptr;
+  FILE*& slot = g_tracked[static_cast<size_t>(g_tracked_count)];
+  if (slot) {
+    // The slot still holds a stream closed out of order: the new one cannot
+    // be recorded, so it is not kept open either.
+    std::fclose(stream);
+    return nullptr;
+  }
+  slot = stream;
+  ++g_tracked_count;
+  return stream;
+}
+
+int close_tracked(FILE* stream) {
+  if (!stream || g_tracked_count == 0) return -1;
+  --g_tracked_count;
+  FILE*& slot = g_tracked[static_cast<size_t>(g_tracked_count)];
+  if (slot != stream) return -1;
+  std::fclose(stream);
+  slot = nullptr;
+  return 0;
+}
+
+void close_tracked_from(int slot) {
+  if (slot < 0) slot = 0;
+  if (slot > kTrackedSlots - 1) slot = kTrackedSlots - 1;
+  for (int i = slot; i < kTrackedSlots; ++i) {
+    FILE*& entry = g_tracked[static_cast<size_t>(i)];
+    if (entry) std::fclose(entry);
+    entry = nullptr;
+  }
+  g_tracked_count = slot;
+}
+
+int tracked_count() { return g_tracked_count; }
+
+void close_source() {
+  if (g_ctx.source && g_ctx.source != stdin) std::fclose(g_ctx.source);
+  g_ctx.source = nullptr;
+}
+
+}  // namespace vorn

@@ -1,0 +1,736 @@
+// The statement reader: one statement from a stream, character by character,
+// into the engine's Statement. Comments are dropped, continued lines joined,
+// quoted text copied unchanged, variables and bracketed expressions replaced
+// by their values, the redirection part separated, and the text cut into
+// words by split_words.
+#include <array>
+#include <cstring>
+
+#include "engine/commands/context.h"
+#include "engine/expr/eval.h"
+#include "engine/frame/debugger_link.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/limits.h"
+#include "engine/frame/options.h"
+#include "engine/input/redirect.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/screen/console.h"
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+Statement g_statement;
+char g_empty_text[1] = {0};
+bool g_echo_on = false;
+FILE* g_echo_stream = nullptr;
+
+namespace {
+
+// A statement abandoned by an error report that returned (an exception
+// callpoint handled it): the reader gives back the report's result.
+struct StatementAbandoned {
+  int status;
+};
+
+constexpr int kEnd = -1;  // next_char's end of input
+
+// Raw statement buffer: the statement as it is collected (later the
+// redirection part). Appends never pass its end: a text that would is the
+// "input string" constraint.
+std::array<char, kStatementBuffer + 1> g_raw;
+int g_raw_length = 0;
+// Statement text buffer: the text that is split; the words point into it.
+// split_words may grow the text by the zeros it inserts, never to 1024.
+std::array<char, kStatementBuffer + 8> g_text;
+// Copy of the text split_words reads while it writes the words.
+std::array<char, kStatementBuffer + 8> g_split_source;
+
+char g_ident_text[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
+
+inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_alnum(int c) { return is_letter(c) || is_digit(c); }
+inline int to_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+void raw_append(int c) {
+  if (g_raw_length >= kStatementBuffer)
+    check_limit(g_raw_length, kStatementBuffer, "input string");
+  g_raw[static_cast<size_t>(g_raw_length++)] = static_cast<char>(c);
+}
+
+void raw_append_text(const char* text, size_t length) {
+  if (g_raw_length + static_cast<long>(length) > kStatementBuffer)
+    check_limit(g_raw_length + static_cast<long>(length), kStatementBuffer, "input string");
+  std::memcpy(g_raw.data() + g_raw_length, text, length);
+  g_raw_length += static_cast<int>(length);
+}
+
+// ---------------------------------------------------------------------------
+// Statement echo.
+
+FILE* echo_stream() { return g_echo_stream ? g_echo_stream : console_stream(); }
+
+FILE* begin_echo() {
+  FILE* out = echo_stream();
+  if (out == console_stream() || out == stdout) {
+    console_prepare();
+    goto_bottom_line();
+  }
+  return out;
+}
+
+void echo_printable(FILE* out, const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c <= 126) std::fputc(c, out);
+  }
+}
+
+void echo_line(const char* text, size_t length) {
+  FILE* out = begin_echo();
+  echo_printable(out, text, length);
+  std::fputc('\n', out);
+}
+
+// ---------------------------------------------------------------------------
+// The reader of one statement.
+
+class Reader {
+ public:
+  explicit Reader(FILE* in) : in_(in), fold_(g_options.case_folding) {}
+
+  FILE* in() const { return in_; }
+
+  int get() { return next_char(in_); }
+  void unget(int c) { push_back_char(c, in_); }
+
+  // Skips the rest of the line, its line feed included; only once per
+  // statement, so that nested failures do not swallow the next line.
+  void skip_line() {
+    if (line_skipped_) return;
+    line_skipped_ = true;
+    int c;
+    do c = get();
+    while (c != '\n' && c != kEnd);
+  }
+
+  // Skips to the line end without taking the line feed.
+  void skip_comment() {
+    int c;
+    do c = get();
+    while (c != '\n' && c != kEnd);
+    unget(c);
+  }
+
+  // Abandons the statement: skips the line (unless `keep_line`), reports
+  // and, when the report returns, leaves the statement with its result.
+  [[noreturn]] void fail(const char* format, const char* argument = nullptr,
+                         bool keep_line = false, int line_add = 0) {
+    if (!keep_line) skip_line();
+    int status = report_error(format, argument, current_line() + line_add);
+    throw StatementAbandoned{status};
+  }
+
+  // The store's message for a failed lookup or name.
+  [[noreturn]] void fail_store(const char* fallback, const char* name) {
+    const char* message = store_message();
+    if (message && *message) fail(message);
+    fail(fallback, name);
+  }
+
+  int read_reference(char* name, int depth);
+  int read_bracket(char* value);
+  int read(int16_t& count, char** tok);
+
+ private:
+  void read_first_word();
+  void first_word_comment();
+  void first_word_variable();
+  bool is_assignment_word() const;
+  int read_rest();
+  void continuation();
+  void single_quotes();
+  void braces();
+  void start_redirection(int c);
+  void variable();
+  void bracket();
+
+  FILE* in_;
+  bool fold_;
+  bool assignment_ = false;
+  bool operator_seen_ = false;
+  bool target_seen_ = false;
+  bool in_double_quotes_ = false;
+  bool redirected_ = false;
+  bool line_skipped_ = false;
+  int nesting_ = 0;  // references and brackets inside each other
+};
+
+// Counts one level of references and brackets inside each other; a name
+// nested deeper than a name can be long is the "variable name" constraint.
+class NestingLevel {
+ public:
+  explicit NestingLevel(int& level) : level_(level) {
+    check_limit(++level_, kNameBuffer, "variable name");
+  }
+  ~NestingLevel() { --level_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  int& level_;
+};
+
+// A character that belongs to a variable reference.
+bool in_reference(int c) {
+  return is_alnum(c) || c == '_' || c == '.' || c == '^' || c == ':' || c == '(' ||
+         c == ')' || c == '[' || c == g_options.path_sep || c == g_options.var_prefix;
+}
+
+int Reader::read_reference(char* name, int depth) {
+  name[0] = 0;
+  if (!in_ || feof_unlocked(in_)) return -1;
+  NestingLevel level(nesting_);
+  int length = 0;
+  auto append_text = [&](const char* text) {
+    int n = static_cast<int>(std::strlen(text));
+    check_limit(length + n, kNameBuffer, "variable name");
+    std::memcpy(name + length, text, static_cast<size_t>(n));
+    length += n;
+    name[length] = 0;
+  };
+  for (;;) {
+    int c = get();
+    if (c == kEnd) break;
+    if (!in_reference(c)) {
+      unget(c);
+      break;
+    }
+    if (fold_) c = to_lower(c);
+    if (c == '[') {
+      char value[kStatementBuffer + 1];
+      if (read_bracket(value) != 0) return -1;
+      append_text(value);
+    } else if (c == '(') {
+      int next = get();
+      if (next != g_options.var_prefix) {
+        unget(next);
+        const char prefix[2] = {g_options.var_prefix, 0};
+        fail("Misplaced '%s' in variable expression", prefix);
+      }
+      char inner[kNameBuffer + 1];
+      if (read_reference(inner, depth + 1) != 0) return -1;
+      int close = get();
+      if (close != ')') {
+        unget(close);
+        fail("Missing ')' in variable expression");
+      }
+      append_text(inner);
+    } else if (c == ')') {
+      unget(c);
+      if (depth == 0) break;
+      // Inside $a($i): the inner reference stands for its value.
+      char value[kStatementBuffer + 1];
+      if (var_read_expand(name, value, kStatementBuffer) != 0) return -1;
+      length = 0;
+      name[0] = 0;
+      append_text(value);
+      return 0;
+    } else {
+      check_limit(length + 1, kNameBuffer, "variable name");
+      name[length++] = static_cast<char>(c);
+      name[length] = 0;
+    }
+    if (g_pending_return) return 0;
+  }
+  name[length] = 0;
+  return 0;
+}
+
+int Reader::read_bracket(char* value) {
+  value[0] = 0;
+  if (!in_ || feof_unlocked(in_)) return -1;
+  NestingLevel level(nesting_);
+  int length = 0;
+  auto append = [&](int c, const char* what) {
+    check_limit(length + 1, kStatementBuffer, what);
+    value[length++] = static_cast<char>(c);
+  };
+  for (;;) {
+    int c = get();
+    if (c == ']' || c == '\n' || c == kEnd) break;
+    if (c == '\'') {
+      append(c, "quoted string");
+      for (;;) {
+        int q = get();
+        if (q == kEnd) break;
+        check_limit(length + 2, kStatementBuffer, "quoted string");
+        append(q, "quoted string");
+        if (q == '\'' || q == '\n') break;
+      }
+    } else if (c == g_options.var_prefix) {
+      char name[kNameBuffer + 1];
+      if (read_reference(name, 0) != 0) fail("Illegal variable name");
+      char found[kStatementBuffer + 1];
+      if (var_read_expand(name, found, kStatementBuffer) != 0)
+        fail_store("No such variable '%s'", name);
+      size_t n = std::strlen(found);
+      check_limit(length + static_cast<long>(n), kStatementBuffer, "input string");
+      std::memcpy(value + length, found, n);
+      length += static_cast<int>(n);
+    } else {
+      append(c, "input string");
+    }
+    if (g_pending_return) {
+      value[length] = 0;
+      return 0;
+    }
+  }
+  value[length] = 0;
+  if (evaluate_expression(value, value) != 0) fail(eval_error_text());
+  return 0;
+}
+
+void Reader::first_word_comment() {
+  FILE* out = g_echo_on ? begin_echo() : nullptr;
+  if (out) std::fputc('#', out);
+  int c;
+  while ((c = get()) != '\n' && c != kEnd)
+    if (out && c >= 32 && c <= 126) std::fputc(c, out);
+  if (out && c == '\n') std::fputc('\n', out);
+  unget(c);  // the line end ends the first word
+}
+
+// A reference in the first word: its value and a blank replace the
+// reference, so that a command kept in a variable runs as several words.
+// Text before the reference in the same word is kept.
+void Reader::first_word_variable() {
+  char name[kNameBuffer + 1];
+  if (read_reference(name, 0) != 0) fail("Illegal variable name");
+  char value[kStatementBuffer + 1];
+  if (var_read_expand(name, value, kStatementBuffer) != 0)
+    fail_store("No such variable '%s'", name);
+  size_t n = std::strlen(value);
+  check_limit(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
+  raw_append_text(value, n);
+  raw_append(' ');
+}
+
+void Reader::read_first_word() {
+  for (;;) {
+    int c = get();
+    if (c == kEnd || is_blank(c) || c == ';' || c == '|' || c == '>') {
+      unget(c);
+      if (in_ == stdin && c == kEnd) engine_shutdown();
+      return;
+    }
+    if (fold_) c = to_lower(c);
+    if (c == '#') {
+      first_word_comment();
+    } else if (c == g_options.var_prefix) {
+      first_word_variable();
+    } else {
+      check_limit(g_raw_length + 1, kStatementBuffer, "input token");
+      raw_append(c);
+    }
+  }
+}
+
+bool Reader::is_assignment_word() const {
+  char first = g_raw[0];
+  if (first != 's' && first != 'r' && first != 'f' && first != 'u') return false;
+  static const char* const kWords[] = {"set",  "setb",  "setblock", "renum",  "renumber",
+                                       "read", "unset", "for",      "foreach"};
+  for (const char* word : kWords)
+    if (word_equal(g_raw.data(), word)) return true;
+  return false;
+}
+
+void Reader::continuation() {
+  check_limit(g_raw_length + 1, kStatementBuffer, "input_string");
+  int c = get();
+  if (c != '\n' && c != kEnd) raw_append(c);
+  // Blanks and a comment after it still let the line end join the next line.
+  while (c == ' ' || c == '\t') {
+    c = get();
+    if (c == '\n') {
+    } else if (c != kEnd && is_blank(c)) {
+      raw_append(c);
+    } else if (c == '#') {
+      skip_comment();
+      get();  // the line feed
+    } else {
+      unget(c);
+    }
+  }
+}
+
+void Reader::single_quotes() {
+  check_limit(g_raw_length + 2, kStatementBuffer, "quoted string");
+  raw_append('\'');
+  for (;;) {
+    int c = get();
+    if (c == '\n') {
+      unget(c);  // the quote stays open; the line end ends the statement
+      return;
+    }
+    if (c == kEnd) return;
+    check_limit(g_raw_length + 1, kStatementBuffer, "quoted string");
+    raw_append(c);
+    if (c == '\'') return;
+  }
+}
+
+void Reader::braces() {
+  check_limit(g_raw_length + 2, kStatementBuffer, "quoted string");
+  raw_append('{');
+  int depth = 1;
+  while (depth > 0) {
+    int c = get();
+    if (c == kEnd) break;
+    check_limit(g_raw_length + 1, kStatementBuffer, "quoted string");
+    raw_append(c);
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+  }
+  if (depth > 0) fail("Missing '}' quote mark", nullptr, true, 1);
+  // One blank after the closing brace is dropped; anything else is read
+  // again, so a ';', '#', '>' or word right after the brace keeps its
+  // meaning.
+  int c = get();
+  if (c != ' ' && c != '\t') unget(c);
+}
+
+// The text so far becomes the statement text; the raw buffer collects the
+// redirection part from here on.
+void Reader::start_redirection(int c) {
+  std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length));
+  g_text[static_cast<size_t>(g_raw_length)] = 0;
+  g_raw_length = 0;
+  if (c == '>') raw_append('>');
+  redirected_ = true;
+}
+
+void Reader::variable() {
+  char name[kNameBuffer + 1];
+  if (read_reference(name, 0) != 0) fail("Illegal variable name");
+  if (assignment_ && !operator_seen_) {
+    // A target: kept as the normalised name, not expanded.
+    check_limit(g_raw_length + 1, kStatementBuffer, "input string");
+    char normal[kNameBuffer * 2 + 2];
+    if (path_normalize(name, normal) != 0) fail_store("Illegal variable name", nullptr);
+    raw_append(g_options.var_prefix);
+    raw_append_text(normal, std::strlen(normal));
+    target_seen_ = true;
+  } else {
+    char value[kStatementBuffer + 1];
+    if (var_read_expand(name, value, kStatementBuffer) != 0)
+      fail_store("No such variable '%s'", name);
+    size_t n = std::strlen(value);
+    check_limit(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
+    raw_append(kValueQuote);
+    raw_append_text(value, n);
+    raw_append(kValueQuote);
+  }
+  check_limit(g_raw_length, kStatementBuffer, "input string");
+}
+
+void Reader::bracket() {
+  char value[kStatementBuffer + 1];
+  if (read_bracket(value) != 0) fail("Illegal expression");
+  size_t n = std::strlen(value);
+  check_limit(g_raw_length + static_cast<long>(n), kStatementBuffer, "input string");
+  raw_append_text(value, n);
+}
+
+bool is_operator_char(int c) {
+  return c == '+' || c == '-' || c == '&' || c == '?' || c == '*' || c == '/' ||
+         c == g_options.modulus_char;
+}
+
+// Reads up to the end of the statement; returns the character that ended
+// it, or 0 when a return became pending.
+int Reader::read_rest() {
+  const char continuation_char = g_options.continuation;
+  for (;;) {
+    if (g_raw_length >= kStatementBuffer) return '\n';
+    int c = get();
+    if (c == '\n' || c == '\r' || c == ';' || c == kEnd) return c;
+    if (fold_) {
+      if (c == '"')
+        in_double_quotes_ = !in_double_quotes_;
+      else if (!in_double_quotes_)
+        c = to_lower(c);
+    }
+    if (is_alnum(c)) {
+      check_limit(g_raw_length + 1, kStatementBuffer, "input string");
+      raw_append(c);
+    } else if (c == '#') {
+      skip_comment();
+    } else if (c == continuation_char) {
+      continuation();
+    } else if (c == '\'') {
+      single_quotes();
+    } else if (c == '{' && g_options.brace_quoting) {
+      braces();
+    } else if ((c == '>' || c == '|') && assignment_ && operator_seen_) {
+      fail("Illegal output redirection");
+    } else if ((c == '>' || c == '|') && !redirected_) {
+      start_redirection(c);
+    } else if (c == '=' && assignment_ && !operator_seen_) {
+      check_limit(g_raw_length + 3, kStatementBuffer, "input string");
+      raw_append_text(" = ", 3);
+      operator_seen_ = true;
+    } else if (is_operator_char(c) && assignment_ && !operator_seen_ && target_seen_) {
+      const char op[3] = {' ', static_cast<char>(c), ' '};
+      raw_append_text(op, 3);
+      operator_seen_ = true;
+    } else if (c == '[') {
+      bracket();
+    } else if (c == g_options.var_prefix) {
+      variable();
+    } else {
+      raw_append(c);
+    }
+    if (g_pending_return) return 0;
+  }
+}
+
+int Reader::read(int16_t& count, char** tok) {
+  // The first word.
+  int c = get();
+  while (c == ' ' || c == '\t') c = get();
+  unget(c);
+  read_first_word();
+  g_raw[static_cast<size_t>(g_raw_length)] = 0;
+
+  const bool loop_word = word_equal(g_raw.data(), g_options.loop_word.c_str());
+  const bool else_word = !loop_word && std::strncmp(g_raw.data(), "else", 4) == 0;
+  if (loop_word || else_word) {
+    // The loop word alone (the rest of the line is the next statement), or
+    // else alone (the rest of the line is ignored).
+    if (else_word) {
+      std::strcpy(g_raw.data(), "else");
+      g_raw_length = 4;
+      skip_line();
+    }
+    std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
+    tok[1] = g_text.data();
+    tok[2] = g_empty_text;
+    count = 2;
+    if (g_echo_on) echo_line(g_text.data(), static_cast<size_t>(g_raw_length));
+    return 0;
+  }
+  assignment_ = is_assignment_word();
+
+  // The rest of the statement.
+  int end = read_rest();
+  if (end == 0) {
+    count = 0;
+    return 0;
+  }
+  check_limit(g_raw_length, kStatementBuffer, "input string");
+  g_raw[static_cast<size_t>(g_raw_length)] = 0;
+  size_t text_length;
+  if (!redirected_) {
+    std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
+    text_length = static_cast<size_t>(g_raw_length);
+  } else {
+    text_length = std::strlen(g_text.data());
+    int status = open_statement_output(g_raw.data());
+    if (g_errors.reported) {
+      count = 0;
+      return status;  // the target could not be opened: nothing runs
+    }
+  }
+  if (end == kEnd) return -1;  // a statement cut off by the end of input
+  if (g_echo_on) echo_line(g_text.data(), text_length);
+
+  int status = split_words(g_text.data(), count, tok);
+  if (count == 0) return status;
+  tok[0] = g_ident_text;
+  tok[count] = g_empty_text;
+  return 0;
+}
+
+// Clears what belongs to one statement.
+void clear_statement_state() {
+  g_errors.reported = false;
+  eval_clear_message();
+  store_clear_message();
+  g_redirect_kind = 0;
+  g_ctx.redirection_target.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Word splitting.
+
+// Copies a quoted (or braced) word starting at src[i] into dst at o; the
+// word keeps its quotes and gets a terminating zero. Returns false when a
+// brace word is not closed.
+bool copy_quoted_word(const char* src, size_t n, size_t& i, char* dst, size_t& o) {
+  const char open = src[i];
+  if (open == '{') {
+    int depth = 0;
+    do {
+      char c = src[i++];
+      dst[o++] = c;
+      if (c == '{') ++depth;
+      if (c == '}') --depth;
+    } while (i < n && depth > 0);
+    dst[o++] = 0;
+    return depth == 0;
+  }
+  dst[o++] = src[i++];
+  while (i < n && src[i] != open) dst[o++] = src[i++];
+  if (i < n) dst[o++] = src[i++];
+  dst[o++] = 0;
+  return true;
+}
+
+// Removes the value quotes of a word in place; returns its new length.
+size_t remove_value_quotes(char* word) {
+  char* out = word;
+  for (char* p = word; *p; ++p)
+    if (*p != kValueQuote) *out++ = *p;
+  *out = 0;
+  return static_cast<size_t>(out - word);
+}
+
+}  // namespace
+
+int split_words(char* text, int16_t& count, char** tok) {
+  const size_t n = std::strlen(text);
+  check_limit(static_cast<long>(n), kStatementBuffer, "string length");
+  char* src = g_split_source.data();
+  std::memcpy(src, text, n + 1);
+  char* dst = text;
+  size_t i = 0, o = 0;
+  int j = 1;
+  bool in_word = false;
+  auto new_word = [&]() {
+    check_limit(j + 1, kArgCountLimit, "arg count");
+    tok[j++] = dst + o;
+  };
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(src[i]);
+    if (in_word && is_alnum(c)) {
+      dst[o++] = src[i++];
+    } else if (is_blank(c)) {
+      dst[o++] = 0;
+      ++i;
+      in_word = false;
+    } else if (c == kValueQuote) {
+      // An inserted value: one word, whatever it holds.
+      check_limit(j + 1, kArgCountLimit, "arg count");
+      dst[o++] = 0;
+      ++i;
+      tok[j++] = dst + o;
+      while (i < n && src[i] != kValueQuote) dst[o++] = src[i++];
+      if (i < n) {
+        dst[o++] = 0;
+        ++i;
+      }
+      in_word = false;
+    } else if (c == '\'' || c == '"' || c == '{') {
+      // The current length grows by the zeros inserted around the word.
+      check_limit(static_cast<long>(o + (n - i)) + 2, kStatementBuffer, "string length");
+      if (in_word) dst[o++] = 0;
+      new_word();
+      bool closed = copy_quoted_word(src, n, i, dst, o);
+      in_word = false;
+      if (!closed) {
+        dst[o] = 0;
+        count = 0;
+        return report_error("Missing '}' in string", nullptr, current_line());
+      }
+    } else {
+      if (!in_word) new_word();
+      in_word = true;
+      dst[o++] = src[i++];
+    }
+  }
+  dst[o] = 0;
+  count = static_cast<int16_t>(j);
+  for (int w = 1; w < j; ++w) {
+    size_t length = remove_value_quotes(tok[w]);
+    check_limit(static_cast<long>(length), kTokenSizeLimit, "token size");
+  }
+  return 0;
+}
+
+int read_statement(FILE* stream, int16_t& count, char** tok) {
+  interrupt_poll();
+  if (g_debug_state == 4) debugger_check_stop(source_tell());
+  if (g_debug_state == 1 || g_debug_state == 2) {
+    HookArgs args;
+    call_hook(kHookDebugStep, args);
+  }
+  g_text[0] = 0;
+  g_raw[0] = 0;
+  g_raw_length = 0;
+  g_ctx.redirection_target.clear();
+  if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
+  if (!stream || g_pending_return) return 0;
+  clear_statement_state();
+  tok[0] = g_empty_text;
+  Reader reader(stream);
+  try {
+    return reader.read(count, tok);
+  } catch (StatementAbandoned& abandoned) {
+    count = 0;
+    return abandoned.status;
+  }
+}
+
+int read_variable_reference(FILE* stream, char* name, int depth) {
+  Reader reader(stream);
+  try {
+    return reader.read_reference(name, depth);
+  } catch (StatementAbandoned&) {
+    return -1;
+  }
+}
+
+int read_bracket_expression(FILE* stream, char* value) {
+  Reader reader(stream);
+  try {
+    return reader.read_bracket(value);
+  } catch (StatementAbandoned&) {
+    return -1;
+  }
+}
+
+void join_tokens(int count, char** tok, int first, char* out) {
+  if (first > count) return;
+  // out holds kStatementBuffer bytes; words that do not fit are left out.
+  size_t length = 0;
+  const int last = count < kVectorEntries ? count : kVectorEntries;
+  for (int i = first; i < last; ++i) {
+    const char* word = tok[i] ? tok[i] : "";
+    const size_t n = std::strlen(word);
+    const size_t blank = i > first ? 1 : 0;
+    if (length + blank + n >= static_cast<size_t>(kStatementBuffer)) break;
+    if (blank) out[length++] = ' ';
+    std::memcpy(out + length, word, n);
+    length += n;
+  }
+  out[length] = 0;
+}
+
+void strip_quotes(char* text) {
+  size_t n = std::strlen(text);
+  if (n < 2) return;
+  char first = text[0], last = text[n - 1];
+  bool quoted = (first == '\'' && last == '\'') || (first == '"' && last == '"') ||
+                (first == '{' && last == '}');
+  if (!quoted) return;
+  check_limit(static_cast<long>(n - 2), kStatementBuffer, "input string");
+  std::memmove(text, text + 1, n - 2);
+  text[n - 2] = 0;
+}
+
+}  // namespace vorn
