@@ -6,6 +6,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/echo.h"
 #include "engine/commands/views.h"
 #include "engine/expr/eval.h"
 #include "engine/external/process.h"
@@ -28,7 +29,6 @@ int not_built(char** tok) {
 
 // Commands.
 WEAK int cmd_setblock(int, char** t) { return not_built(t); }
-WEAK int cmd_echo(int, char** t) { return not_built(t); }
 WEAK int cmd_echoblock(int, char** t) { return not_built(t); }
 WEAK int cmd_loop(int, char** t) { return not_built(t); }
 WEAK int cmd_if(int, char** t) { return not_built(t); }
@@ -50,6 +50,10 @@ WEAK int bind_script(const char* path) {
 WEAK int status_listing() { return 0; }
 WEAK int list_callpoints() { return 0; }
 WEAK int print_locator_status() { return 0; }
+WEAK int screen_text_output(const char*, const char* text) {
+  std::fputs(text, current_output());
+  return 0;
+}
 WEAK int print_screen_status(const char*) { return 0; }
 WEAK const char* history_line(int) { return ""; }
 

@@ -1,5 +1,6 @@
 // The expression evaluator: expression text in, value text out.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace vorn {
@@ -16,5 +17,8 @@ const char* eval_error_text();
 void eval_clear_message();
 // 1 when text has the attribute, 0 when not, -1 for an unknown attribute.
 int test_attribute(const char* text, const char* attribute);
+// atol on 32 bits: leading white space, an optional sign, decimal digits,
+// wrapping around; 0 when there are no digits.
+int32_t atol32(const char* text);
 
 }  // namespace vorn

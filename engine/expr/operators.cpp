@@ -106,6 +106,8 @@ double text_to_double(const char* s) { return std::strtod(s, nullptr); }
 
 }  // namespace expr
 
+int32_t atol32(const char* text) { return expr::text_to_int32(text ? text : ""); }
+
 int test_attribute(const char* text, const char* attribute) {
   using namespace expr;
   if (!text) text = "";
