@@ -154,13 +154,16 @@ int lines_to_view(const char* view, FILE* stream, int first, int last) {
   if (!node) return -1;
   VarNode* head = is_view(node) ? node->members : node_make_view(node);
   store_clear_count();
-  bool ended = !skip_lines(stream, first > 1 ? first - 1 : 0);
-  for (int number = 1; store_message_count() == 0 && !ended && number <= last; ++number) {
+  // The count of lines includes the skipped ones, so `last` is a line number.
+  int32_t counted = first > 1 ? first - 1 : 0;
+  bool ended = !skip_lines(stream, counted);
+  for (int number = 1; store_message_count() == 0 && !ended && counted < last; ++number) {
     std::string line = read_piece(stream, ended);
     if (ended && line.empty()) break;
     VarNode* member = node_new(std::to_string(number).c_str());
     member_append(head, member);
     node_set_value(member, line.c_str());
+    ++counted;
   }
   path_cache_clear();
   return store_message_count() == 0 ? 0 : -1;
