@@ -7,10 +7,30 @@
 
 #include "engine/frame/options.h"
 #include "engine/vars/memory.h"
+#include "engine/vars/walk.h"
 
 namespace vorn {
 
 namespace {
+
+constexpr std::size_t kNoCut = std::string::npos;
+
+// A path split at its last separator, with its last component prepared for
+// the member order.
+struct SplitPath {
+  std::string_view parent;  // "" for a single component
+  bool nested = false;      // there is a separator
+  NameKey last;
+
+  explicit SplitPath(std::string_view path)
+      : SplitPath(path, path.rfind(g_options.path_sep)) {}
+
+ private:
+  SplitPath(std::string_view path, std::size_t cut)
+      : parent(cut == kNoCut ? std::string_view() : path.substr(0, cut)),
+        nested(cut != kNoCut),
+        last(cut == kNoCut ? path : path.substr(cut + 1)) {}
+};
 
 struct CacheEntry {
   std::string path;
@@ -24,8 +44,6 @@ struct PathCache {
   int next_replace = 0;  // round-robin index once all entries are used
 };
 PathCache g_cache;
-
-std::size_t last_separator(std::string_view path) { return path.rfind(g_options.path_sep); }
 
 bool is_sys_path(std::string_view path) {
   return path.size() >= 4 && path.substr(0, 3) == "sys" && path[3] == g_options.path_sep;
@@ -41,34 +59,24 @@ void set_entry_path(CacheEntry& entry, std::string_view path) {
 // The entry whose path has the same parent as `path` and whose last
 // component sorts last among those sorting strictly before path's last one.
 const CacheEntry* best_neighbour(std::string_view path) {
-  const std::size_t cut = last_separator(path);
-  const std::string_view parent = cut == std::string_view::npos ? "" : path.substr(0, cut);
-  const std::string last(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  const SplitPath sought(path);
   const CacheEntry* best = nullptr;
+  std::string_view best_last;
   for (int i = 0; i < g_cache.used; ++i) {
     const CacheEntry& entry = g_cache.entries[i];
-    const std::size_t entry_cut = last_separator(entry.path);
-    const std::string_view entry_path(entry.path);
-    const std::string_view entry_parent =
-        entry_cut == std::string_view::npos ? "" : entry_path.substr(0, entry_cut);
-    if (entry_parent != parent || (entry_cut == std::string_view::npos) != (cut == std::string_view::npos))
-      continue;
-    const char* entry_last = entry.path.c_str() + (entry_cut == std::string_view::npos ? 0 : entry_cut + 1);
-    if (name_compare(entry_last, last.c_str()) >= 0) continue;
-    if (!best) {
-      best = &entry;
-      continue;
-    }
-    const std::size_t best_cut = last_separator(best->path);
-    const char* best_last = best->path.c_str() + (best_cut == std::string::npos ? 0 : best_cut + 1);
-    if (name_compare(entry_last, best_last) > 0) best = &entry;
+    const SplitPath candidate(entry.path);
+    if (candidate.nested != sought.nested || candidate.parent != sought.parent) continue;
+    if (compare_keys(candidate.last, sought.last) >= 0) continue;
+    if (best && compare_keys(candidate.last, NameKey(best_last)) <= 0) continue;
+    best = &entry;
+    best_last = candidate.last.text;
   }
   return best;
 }
 
 std::string_view last_component(std::string_view path) {
-  const std::size_t cut = last_separator(path);
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+  const std::size_t cut = path.rfind(g_options.path_sep);
+  return cut == kNoCut ? path : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -76,8 +84,7 @@ std::string_view last_component(std::string_view path) {
 namespace path_cache {
 
 WalkStart choose_start(std::string_view path) {
-  if (is_sys_path(path))
-    return {sys_view(), sys_view(), path.substr(4)};
+  if (is_sys_path(path)) return {sys_view(), sys_view(), path.substr(4)};
   for (int i = 0; i < g_cache.used; ++i) {
     const CacheEntry& entry = g_cache.entries[i];
     if (entry.path == path) return {entry.head, entry.node, last_component(path)};
@@ -88,12 +95,12 @@ WalkStart choose_start(std::string_view path) {
 }
 
 void add(std::string_view path, VarNode* node, VarNode* head) {
-  if (store_low_memory()) return;
-  if (is_sys_path(path)) return;
+  if (store_low_memory() || is_sys_path(path)) return;
   for (int i = 0; i < g_cache.used; ++i) {
-    if (g_cache.entries[i].path == path) {
-      g_cache.entries[i].node = node;
-      g_cache.entries[i].head = head;
+    CacheEntry& entry = g_cache.entries[i];
+    if (entry.path == path) {
+      entry.node = node;
+      entry.head = head;
       return;
     }
   }

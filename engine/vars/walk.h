@@ -1,12 +1,23 @@
 // Internal: walking member lists in member order.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/vars/store.h"
 
 namespace vorn {
 
-// The member order on views of names.
+// A name prepared for the member order: whether it is numeric and its value
+// as an unsigned 32-bit number.
+struct NameKey {
+  std::string_view text;
+  bool numeric = false;
+  uint32_t value = 0;
+  explicit NameKey(std::string_view name);
+};
+
+// The member order (-1, 0, 1).
+int compare_keys(const NameKey& a, const NameKey& b);
 int compare_names(std::string_view a, std::string_view b);
 
 // Splits the first component off `rest` (and the separator after it).
