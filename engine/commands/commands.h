@@ -72,5 +72,8 @@ void reset_loops();
 // Listings.
 int status_listing();
 int list_callpoints();
+// Writes lines first..last (counted from 1) of a text file to the current
+// output; 0, or the result of report_error when the file cannot be opened.
+int copy_file_lines(const char* name, int32_t first, int32_t last);
 
 }  // namespace vorn

@@ -35,7 +35,6 @@ WEAK int cmd_if(int, char** t) { return not_built(t); }
 WEAK int cmd_startblock() { return 0; }
 WEAK int cmd_read(int, char** t) { return not_built(t); }
 WEAK int cmd_sel(int, char** t) { return not_built(t); }
-WEAK int cmd_file(int, char** t) { return not_built(t); }
 WEAK int condition_list(int, char**) { return 0; }
 WEAK int skip_to_end_word(const char*, const char*) { return -1; }
 WEAK int screen_command(int, char**) { return -1; }
@@ -47,8 +46,6 @@ WEAK int bind_script(const char* path) {
   return report_error("Cannot bind '%s': binding is not available in this build", path,
                       current_line());
 }
-WEAK int status_listing() { return 0; }
-WEAK int list_callpoints() { return 0; }
 WEAK int print_locator_status() { return 0; }
 WEAK int screen_text_output(const char*, const char* text) {
   std::fputs(text, current_output());
