@@ -162,7 +162,10 @@ void set_current(VarNode* head) {
   path_cache_clear();
   if (g_current_detached) {
     g_current_detached = false;
-    if (old != &g_top_head && old != &g_sys_head) destroy_record(old);
+    if (old != &g_top_head && old != &g_sys_head) {
+      member_list_clear(old);  // what was stored in it since it was cut off
+      destroy_record(old);
+    }
   }
 }
 
