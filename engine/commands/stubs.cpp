@@ -28,19 +28,9 @@ int not_built(char** tok) {
 }  // namespace
 
 // Commands.
-WEAK int cmd_setblock(int, char** t) { return not_built(t); }
-WEAK int cmd_echoblock(int, char** t) { return not_built(t); }
-WEAK int cmd_loop(int, char** t) { return not_built(t); }
-WEAK int cmd_if(int, char** t) { return not_built(t); }
-WEAK int cmd_startblock() { return 0; }
 WEAK int cmd_read(int, char** t) { return not_built(t); }
 WEAK int cmd_sel(int, char** t) { return not_built(t); }
-WEAK int condition_list(int, char**) { return 0; }
-WEAK int skip_to_end_word(const char*, const char*) { return -1; }
 WEAK int screen_command(int, char**) { return -1; }
-WEAK int loop_level() { return 0; }
-WEAK void release_loops_from(int) {}
-WEAK void reset_loops() {}
 WEAK int bind_script(const char* path) {
   if (!path || !*path) return report_error("No file specified", nullptr, current_line());
   return report_error("Cannot bind '%s': binding is not available in this build", path,

@@ -1,0 +1,18 @@
+// Text blocks: startblock groups, echoblock text and setblock records, each
+// taking the lines after it in the source file up to "endblock".
+#pragma once
+#include <string>
+
+namespace vorn {
+
+// True when a block line (or, for -wrap, the word read so far) is the end
+// line: "endblock" with blanks before it, then the end of the line or
+// blanks and a '#'.
+bool is_block_end_line(const std::string& text);
+
+// The screen layer's output of a text block (echoblock -scr, -cen), given
+// the option name. Until the screen layer provides it, a stand-in writes the
+// block's lines to the current output as a plain echoblock does.
+int screen_block_output(const char* option_name);
+
+}  // namespace vorn

@@ -1,0 +1,617 @@
+// Loops over the source file. A running loop reads its body's statements
+// itself and seeks back to the body start at the loop end word, so the body
+// is read from the file on every pass. The values a list `for` walks
+// through are lines of the loop work file, which nested loops share as a
+// stack of sections, each closed by the section mark.
+#include "engine/commands/loops.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/commands/callflow.h"
+#include "engine/commands/commands.h"
+#include "engine/commands/conditions.h"
+#include "engine/commands/context.h"
+#include "engine/commands/flow_words.h"
+#include "engine/commands/set.h"
+#include "engine/commands/stack.h"
+#include "engine/expr/eval.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/options.h"
+#include "engine/input/redirect.h"
+#include "engine/input/source.h"
+#include "engine/input/statement.h"
+#include "engine/vars/store.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kLoopSlots = 25;            // the loop table
+constexpr int kElementChars = 123;        // an element of a list for
+constexpr size_t kFileLineChars = 119;    // a line of a file for
+constexpr int16_t kLastLineDefault = 32767;
+constexpr int kSectionByte = 0xFF;        // first byte of the section mark
+constexpr int kMemberPathChars = kMaxPathChars - 1;
+
+// One running loop.
+struct LoopRecord {
+  uint8_t level = 0;
+  int32_t section_start = -1;    // loop work file position when it began
+  int32_t list_start = -1;       // where its list is written
+  int32_t control_position = 0;  // source position after its control statement
+  FILE* file = nullptr;          // the tracked file of a file for
+  int16_t first_line = 1;
+  int16_t last_line = kLastLineDefault;
+  int16_t line_count = 0;
+  uint32_t serial = 0;           // tells records of the same level apart
+};
+
+std::array<LoopRecord*, kLoopSlots> g_loop_table{};
+int g_loop_level = 0;
+uint32_t g_loop_serial = 0;
+
+LoopRecord* new_record() {
+  void* block = near_alloc(sizeof(LoopRecord));
+  return new (block) LoopRecord();
+}
+
+void free_record(LoopRecord* record) {
+  record->~LoopRecord();
+  near_free(record, sizeof(LoopRecord));
+}
+
+void write_section_mark(FILE* stream) {
+  std::fputc(kSectionByte, stream);
+  std::fputc('\n', stream);
+}
+
+// What run_loop keeps for its control statement.
+struct LoopRun {
+  int level = 0;
+  uint32_t serial = 0;
+  int32_t body_start = 0;
+  bool first_pass = true;
+  int32_t current = 0;  // counting for
+  int32_t end_value = 0;
+  int32_t step = 0;
+  std::string member_path;  // foreach
+};
+
+int report(const char* format, const char* argument = nullptr) {
+  return report_error(format, argument, current_line());
+}
+
+int report_store() { return report(store_message()); }
+
+// This loop's record; the table no longer holding it is a sequencing fault.
+LoopRecord& own_record(const LoopRun& run) {
+  LoopRecord* record = g_loop_table[run.level];
+  if (!record || record->serial != run.serial) report_constraint("Control loop sequencing");
+  return *record;
+}
+
+// Ends a loop: releases it and the loops above it and skips to the line
+// after its loop end word.
+int end_loop(const LoopRun& run) {
+  LoopRecord* record = g_loop_table[run.level];
+  if (g_loop_table[0] && (!record || record->serial != run.serial))
+    report_constraint("Control loop sequencing");
+  release_loops_from(run.level);
+  skip_to_end_word(g_options.loop_word.c_str(), g_options.loop_end_word.c_str());
+  if (g_ctx.loop_flag > 0) --g_ctx.loop_flag;
+  return 0;
+}
+
+// Creates the record of a new loop at the loop level; its list goes where
+// the used part of the loop work file ends.
+LoopRun start_loop() {
+  LoopRecord* record = new_record();
+  record->level = static_cast<uint8_t>(g_loop_level);
+  record->serial = ++g_loop_serial;
+  if (FILE* lpp = g_loop_file) {
+    long start = std::ftell(lpp);
+    if (start < 0) start = 0;
+    std::fseek(lpp, start, SEEK_SET);
+    int c;
+    while ((c = std::fgetc(lpp)) != EOF && c != kSectionByte) {
+    }
+    long mark = std::ftell(lpp) - 1;
+    record->section_start = static_cast<int32_t>(start);
+    record->list_start = static_cast<int32_t>(mark < 0 ? 0 : mark);
+    std::fseek(lpp, record->list_start, SEEK_SET);
+  }
+  g_loop_table[g_loop_level] = record;
+  ++g_loop_level;
+  ++g_ctx.loop_flag;
+  LoopRun run;
+  run.level = record->level;
+  run.serial = record->serial;
+  return run;
+}
+
+// The control statement of a loop is fixed by its place in the file.
+// 0 when this is it, else the result of the error report.
+int control_check(const LoopRun& run, bool& refused) {
+  LoopRecord& record = own_record(run);
+  int32_t here = source_tell();
+  if (record.control_position == 0) record.control_position = here;
+  refused = here != record.control_position;
+  if (!refused) return 0;
+  end_loop(run);
+  return report("Multiple loop control statements");
+}
+
+// ---------------------------------------------------------------------------
+// foreach.
+
+int foreach_pass(LoopRun& run, int count, char** tok) {
+  bool names = false;
+  const char* var = nullptr;
+  const char* view = nullptr;
+  if (count == 5 && word_equal(tok[3], "in")) {
+    var = tok[2];
+    view = tok[4];
+  } else if (count == 6 && word_equal(tok[4], "in") &&
+             (option_match(tok[2], "-value") || option_match(tok[2], "-name"))) {
+    names = option_match(tok[2], "-name");
+    var = tok[3];
+    view = tok[5];
+  } else {
+    return report("Syntax error in 'foreach' statement");
+  }
+  std::string view_name = std::strncmp(view, "(view) ", 7) == 0 ? view + 7 : view;
+  char member[kNameBuffer + 1];
+  const char* from = run.first_pass ? view_name.c_str() : run.member_path.c_str();
+  if (attr_read(from, run.first_pass ? "first" : "next", member) != 0) return report_store();
+  if (std::strcmp(member, kNullText) == 0) {
+    if (!run.first_pass) return 1;
+    return report("Variable '%s' not subscripted", view);
+  }
+  run.member_path = view_name + g_options.path_sep + member;
+  if (run.member_path.size() > static_cast<size_t>(kMemberPathChars))
+    run.member_path.resize(kMemberPathChars);
+  char element[kNameBuffer + 1];
+  if (names) {
+    std::snprintf(element, sizeof element, "%s", member);
+  } else if (var_read_expand(run.member_path.c_str(), element, kNameBuffer) != 0) {
+    return report_store();
+  }
+  if (run.first_pass) {
+    HookArgs args;
+    args.text1 = var;
+    if (call_hook(kHookForeachStep, args) == 1) return -1;
+  }
+  if (var_store(var, element) != 0) return report_store();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The counting for.
+
+int store_counter(const char* var, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  if (var_store(var, text) != 0) return report_store();
+  return 0;
+}
+
+int counting_first_pass(LoopRun& run, int count, char** tok) {
+  const char* var = tok[2];
+  if (count > 9) return report("Syntax error in 'for' statement");
+  if (!has_var_prefix(var) && !g_options.optional_prefix)
+    return report("Misplaced '%s' prefix in variable name", prefix_text().c_str());
+  int32_t step = 1;
+  if (first_chars_equal(word_at(count, tok, 7), "by")) {
+    const char* by = word_at(count, tok, 8);
+    if (test_attribute(by, "integer") != 1) return report("Non-numeric 'by' value");
+    step = text_long(by);
+  }
+  if (test_attribute(tok[4], "integer") != 1) return report("Non-numeric 'for' start value");
+  if (test_attribute(tok[6], "integer") != 1) return report("Non-numeric 'for' end value");
+  int32_t start = text_long(tok[4]);
+  int32_t end = text_long(tok[6]);
+  if ((start < end && step < 0) || (start > end && step > 0) || step == 0) return 1;
+  run.current = start;
+  run.end_value = end;
+  run.step = step;
+  return store_counter(var, start);
+}
+
+int counting_for(LoopRun& run, int count, char** tok) {
+  if (run.first_pass) return counting_first_pass(run, count, tok);
+  int64_t next = int64_t{run.current} + run.step;
+  run.current = static_cast<int32_t>(static_cast<uint32_t>(next));
+  int status = store_counter(tok[2], run.current);
+  if (status != 0) return status;
+  // A count that would leave the 32-bit range has passed every end value.
+  if (next != run.current) return 1;
+  if (run.step < 0 ? run.current < run.end_value : run.current > run.end_value) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The file for.
+
+int open_loop_file(LoopRecord& record, int count, char** tok) {
+  if (count != 6 && count != 9) return report("Wrong argument count");
+  if (!has_var_prefix(tok[3]) && !g_options.optional_prefix)
+    return report("Misplaced '%s' in 'for' command", prefix_text().c_str());
+  if (!word_equal(tok[4], "=")) return report("Misplaced '=' in 'for' command");
+  FILE* file = open_tracked(tok[5], "r");
+  if (!file) return report("File '%s' not found", tok[5]);
+  record.file = file;
+  if (count == 9) {
+    record.first_line = text_short(tok[6]);
+    record.last_line = text_short(tok[8]);
+    if (record.first_line < 1 || record.last_line < 1 || !word_equal(tok[7], "to")) {
+      record.first_line = 1;
+      record.last_line = kLastLineDefault;
+      int status = report("Invalid line specification");
+      if (status != 0) return status;
+    }
+  }
+  while (record.line_count < record.first_line - 1) {
+    int c = next_char(file);
+    if (c == -1 || c == kSectionByte) break;
+    if (c == '\n') ++record.line_count;
+  }
+  return 0;
+}
+
+int file_for(LoopRun& run, int count, char** tok) {
+  LoopRecord& record = own_record(run);
+  if (!record.file) {
+    int status = open_loop_file(record, count, tok);
+    if (status != 0 || !record.file) return status;
+  }
+  std::string line;
+  for (;;) {
+    int c = next_char(record.file);
+    if (c == -1 || c == kSectionByte) return 1;  // a last line without a line end is left out
+    if (c == '\n') break;
+    if (line.size() >= kFileLineChars) break;  // the rest comes on the next pass
+    line += static_cast<char>(c);
+  }
+  if (record.line_count >= record.last_line) return 1;
+  ++record.line_count;
+  if (var_store(tok[3], line.c_str()) != 0) return report_store();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The list for.
+
+// The words of a list for that the passes need, copied: the command of
+// for -cmd may read statements of its own.
+struct ListWords {
+  std::string option;  // word 2
+  std::string third;   // word 3
+  std::string fifth;   // word 5
+};
+
+// Writes the members of a view (values or names) as the loop's list.
+int list_from_view(const char* name, bool names) {
+  VarNode* node = var_find(name);
+  if (!node || !is_view(node) || !first_member(node->members))
+    return report("Argument is not a view");
+  for (VarNode* m = first_member(node->members); m; m = next_member(m)) {
+    const char* text = names ? m->name.c_str() : (m->value.has_value() ? m->value.c_str() : kNullText);
+    std::fprintf(g_loop_file, "%s\n", text);
+  }
+  return 0;
+}
+
+int list_from_text(int count, char** tok) {
+  const char* mode = "word";
+  if (word_equal(word_at(count, tok, 6), "by")) {
+    if (count != 8) return report("Wrong argument count");
+    mode = tok[7];
+  } else if (count != 6) {
+    return report("Wrong argument count");
+  }
+  strip_quotes(tok[5]);
+  if (split_to_view(tok[3], tok[5], mode) != 0) return report_store();
+  VarNode* node = var_find(tok[3]);
+  if (!node) return report("Syntax error in 'list' qualifier");
+  for (VarNode* m = first_member(node->members); m; m = next_member(m))
+    std::fprintf(g_loop_file, "%s\n", m->value.c_str());
+  var_delete(tok[3]);
+  return 0;
+}
+
+// Runs words 5 onward as a statement with its output in the command work
+// file and copies the output lines into the loop's list.
+int list_from_command(int count, char** tok, int32_t list_start) {
+  FILE* cmd = g_cmd_file;
+  if (!cmd) return -1;
+  long noted = std::ftell(cmd);
+  g_ctx.current_output = cmd;
+  int status = dispatch(count - 4, tok + 4);
+  write_section_mark(cmd);
+  std::fflush(cmd);
+  std::fseek(cmd, noted, SEEK_SET);
+  g_ctx.current_output = g_ctx.base_output;
+  if (status != 0) return -1;
+  // Loops of the command may have moved the loop work file.
+  std::fseek(g_loop_file, list_start, SEEK_SET);
+  int c;
+  while ((c = std::fgetc(cmd)) != EOF && c != kSectionByte) std::fputc(c, g_loop_file);
+  std::fseek(cmd, noted, SEEK_SET);
+  return 0;
+}
+
+// Writes the list of a list for at the loop's list start, ends it with the
+// section mark and sets the file back to its start.
+int prepare_list(const LoopRun& run, int count, char** tok) {
+  const char* option = word_at(count, tok, 2);
+  const char* third = word_at(count, tok, 3);
+  if (!has_var_prefix(option) && !has_var_prefix(third) && !g_options.optional_prefix)
+    return report("Misplaced '%s' in 'for' command", prefix_text().c_str());
+  if (!word_equal(third, "=") && !word_equal(word_at(count, tok, 4), "="))
+    return report("Misplaced '=' in 'for' command");
+  if (!g_loop_file) return -1;
+  int32_t list_start = own_record(run).list_start;
+  std::fseek(g_loop_file, list_start, SEEK_SET);
+  auto view_word = [&](int i) {
+    const char* word = word_at(count, tok, i);
+    return std::strlen(word) > 7 ? word + 7 : "";
+  };
+  int status = 0;
+  if (option_match(option, g_options.cmd_option.c_str())) {
+    status = list_from_command(count, tok, list_start);
+  } else if (option_match(option, "-value")) {
+    status = list_from_view(view_word(5), false);
+  } else if (option_match(option, "-list")) {
+    status = list_from_text(count, tok);
+  } else if (option_match(option, "-name")) {
+    status = list_from_view(view_word(5), true);
+  } else if (is_option_word(option) && test_attribute(option, "float") != 1) {
+    return report("Unknown command option");
+  } else {
+    const char* view = word_at(count, tok, 4);
+    if (std::strncmp(view, "(view) ", 7) != 0 || !has_var_prefix(view + 7))
+      return report("Argument is not a view");
+    status = list_from_view(view + 7, false);
+  }
+  if (status != 0) return status;
+  write_section_mark(g_loop_file);
+  std::fflush(g_loop_file);
+  std::fseek(g_loop_file, list_start, SEEK_SET);
+  return 0;
+}
+
+// Takes the next element of the list into the loop variable. 1 at the end
+// of the list.
+int next_element(LoopRun& run, const ListWords& words) {
+  std::string text;
+  int result = 0;
+  for (;;) {
+    int c = std::fgetc(g_loop_file);
+    if (c == EOF || c == kSectionByte) {
+      result = 1;
+      break;
+    }
+    if (c == '\n') break;
+    if (text.size() < static_cast<size_t>(kElementChars)) text += static_cast<char>(c);
+  }
+  if (result == 0) {
+    const std::string* target = &words.option;
+    if (!has_var_prefix(words.option.c_str())) {
+      if (is_option_word(words.option.c_str()))
+        target = &words.third;
+      else if (!g_options.optional_prefix)
+        return report("Syntax error in 'for' statement");
+    }
+    if (var_store(target->c_str(), text.c_str()) != 0) return report_store();
+  }
+  // The block whose output for -cmd took ran on the first pass only.
+  if (!run.first_pass && option_match(words.option.c_str(), g_options.cmd_option.c_str())) {
+    if (first_chars_equal(words.fifth.c_str(), "startb"))
+      skip_to_end_word("startblock", "endblock");
+    else if (first_chars_equal(words.fifth.c_str(), "echob"))
+      skip_to_end_word("echoblock", "endblock");
+  }
+  run.first_pass = false;
+  return result;
+}
+
+int list_for(LoopRun& run, int count, char** tok) {
+  ListWords words{word_at(count, tok, 2), word_at(count, tok, 3), word_at(count, tok, 5)};
+  if (run.first_pass) {
+    int status = prepare_list(run, count, tok);
+    if (status != 0) return status;
+  }
+  if (!g_loop_file) return 1;
+  return next_element(run, words);
+}
+
+// ---------------------------------------------------------------------------
+// The statements of the body.
+
+// What a statement of the body asks of the loop.
+enum class Step { go_on, next_pass, end, leave };
+
+struct StepResult {
+  Step step = Step::go_on;
+  int status = 0;
+};
+
+StepResult leave(int status) { return {Step::leave, status}; }
+
+// A control statement's result: negative ends the loop with -1, 1 ends it,
+// 0 lets the body go on.
+StepResult control_result(const LoopRun& run, int result) {
+  if (result < 0) {
+    end_loop(run);
+    return leave(-1);
+  }
+  if (result == 1) return {Step::end, 0};
+  return {Step::go_on, 0};
+}
+
+StepResult break_statement(const LoopRun& run, int count, char** tok) {
+  const char* option = word_at(count, tok, 2);
+  if (option_match(option, "-next")) return {Step::next_pass, 0};
+  if (option_match(option, "-all")) {
+    end_loop(run);
+    // The outer loops of this call level end when they see the flag.
+    if (g_ctx.loop_flag > 0)
+      g_ctx.sequencing_flag = 1;
+    else
+      g_ctx.loop_flag = 0;
+    return leave(0);
+  }
+  if (option_match(option, "-loop") || count < 3) return {Step::end, 0};
+  end_loop(run);
+  return leave(report("Unknown command option"));
+}
+
+StepResult for_statement(LoopRun& run, int count, char** tok) {
+  if (std::strcmp(tok[1], "foreach") == 0) {
+    int result = foreach_pass(run, count, tok);
+    if (result == 0) run.first_pass = false;
+    return control_result(run, result);
+  }
+  if (word_equal(word_at(count, tok, 3), "=") && word_equal(word_at(count, tok, 5), "to")) {
+    int result = counting_for(run, count, tok);
+    run.first_pass = false;
+    return control_result(run, result);
+  }
+  if (option_match(word_at(count, tok, 2), "-file"))
+    return control_result(run, file_for(run, count, tok));
+  return control_result(run, list_for(run, count, tok));
+}
+
+// The control statements are taken by the loop, never by the dispatcher.
+bool is_control_word(const char* word) {
+  return first_chars_equal(word, "break") || first_chars_equal(word, "while") ||
+         first_chars_equal(word, "for");
+}
+
+StepResult body_statement(LoopRun& run, int count, char** tok) {
+  if (count < 2) return {Step::go_on, dispatch(count, tok)};
+  const char* word = tok[1];
+  if (word_equal(word, g_options.loop_end_word.c_str())) return {Step::next_pass, 0};
+  if (!is_control_word(word)) {
+    if (dispatch(count, tok) == 0) return {Step::go_on, 0};
+    end_loop(run);
+    return leave(-1);
+  }
+  // A redirection on a control statement is closed at once.
+  finish_output();
+  if (first_chars_equal(word, "break")) return break_statement(run, count, tok);
+  bool refused = false;
+  int status = control_check(run, refused);
+  if (refused) return leave(status);
+  if (first_chars_equal(word, "while")) return control_result(run, loop_condition(count, tok));
+  return for_statement(run, count, tok);
+}
+
+// Ends the loop and returns 0 when a break -all, a return or the end of a
+// call asks for it after a statement.
+bool must_stop_after_statement(const LoopRun& run) {
+  if (!g_ctx.sequencing_flag && !g_pending_return && !g_ctx.return_flag) return false;
+  end_loop(run);
+  if (g_ctx.loop_flag == 0) g_ctx.sequencing_flag = 0;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int run_loop(int count, char** tok) {
+  if (!g_ctx.source) return -1;
+  if (stack_nearly_full()) report_constraint("loop nesting level");
+  check_limit(g_loop_level + 1, kLoopSlots, "absolute nested loops");
+  LoopRun run = start_loop();
+  run.body_start = source_tell();
+  Statement& st = g_statement;
+  while (g_ctx.source && !g_pending_return) {
+    int status = read_statement(g_ctx.source, st.count, st.tok);
+    if (g_pending_return) break;
+    if (status != 0 || !g_ctx.source) {
+      end_loop(run);
+      return status;
+    }
+    if (g_ctx.call_level > 0 && g_ctx.return_flag) break;
+    StepResult result = body_statement(run, st.count, st.tok);
+    if (result.step == Step::leave) return result.status;
+    if (result.step == Step::end) break;
+    if (result.step == Step::next_pass) {
+      source_seek(run.body_start);
+      continue;
+    }
+    if (must_stop_after_statement(run)) return 0;
+  }
+  end_loop(run);
+  return 0;
+}
+
+int cmd_loop(int count, char** tok) { return run_loop(count, tok); }
+
+int loop_condition(int count, char** tok) {
+  const char* option = word_at(count, tok, 2);
+  size_t length = std::strlen(option);
+  int truth = 0;
+  if (option_match(option, g_options.cmd_option.c_str())) {
+    if (count != 3) return report("Wrong argument count");
+    truth = command_condition();
+  } else if (count == 3 && is_option_word(option)) {
+    HookArgs args;
+    args.text1 = option + 1;
+    truth = call_hook(kHookConditionOption, args);
+    if (truth < 0) return report("Unknown command option");
+  } else if (option_match(option, g_options.eval_option.c_str()) && length <= 5) {
+    truth = expression_condition(count - 1, tok + 2);
+  } else if (option_match(option, "-test") && length <= 5) {
+    truth = condition_list(count - 1, tok + 2);
+  } else if (option_match(option, "-not") && length <= 4) {
+    truth = condition_list(count - 1, tok + 2);
+    if (truth >= 0) truth = truth == 0 ? 1 : 0;
+  } else if (is_option_word(option) && test_attribute(option, "float") != 1) {
+    HookArgs args;
+    args.text1 = option + 1;
+    args.text2 = word_at(count, tok, 3);
+    truth = call_hook(kHookConditionOption, args);
+    if (truth < 0) return report("Unknown command option");
+  } else {
+    truth = condition_list(count, tok + 1);
+  }
+  if (truth < 0) return truth;
+  return truth == 0 ? 1 : 0;
+}
+
+int loop_level() { return g_loop_level; }
+
+void release_loops_from(int level) {
+  if (level < 0) level = 0;
+  if (level > kLoopSlots) level = kLoopSlots;
+  if (level < kLoopSlots) {
+    LoopRecord* record = g_loop_table[level];
+    if (record && record->section_start >= 0 && record->list_start >= 0 && g_loop_file) {
+      std::fseek(g_loop_file, record->list_start, SEEK_SET);
+      write_section_mark(g_loop_file);
+      std::fflush(g_loop_file);
+      std::fseek(g_loop_file, record->section_start, SEEK_SET);
+    }
+  }
+  for (int slot = level; slot < kLoopSlots; ++slot) {
+    LoopRecord* record = g_loop_table[slot];
+    if (!record) continue;
+    if (record->file) close_tracked(record->file);
+    free_record(record);
+    g_loop_table[slot] = nullptr;
+  }
+  g_loop_level = level;
+}
+
+void reset_loops() { release_loops_from(0); }
+
+}  // namespace vorn
