@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,32 @@ TEST(Eval, FirstMessageWins) {
   EXPECT_EQ(evaluate_expression("123456789012", buffer), 0);
   EXPECT_EQ(evaluate_expression("1/0", buffer), -1);
   EXPECT_STREQ(eval_error_text(), "Numeric overflow");
+}
+
+// Random texts built from the evaluator's own characters and words never
+// crash it, always end, leave a bounded result, and leave the number
+// format as it was.
+TEST(Eval, RandomTextsAreHandled) {
+  const char* pieces[] = {"1", "2", "0", "9", ".", "-", "+", "*", "**", "/", "%", "&", "(",
+                          ")", ",", "^", "'", "\"", "\x04", " ", "not", "int", "fix",
+                          "fix2", "and", "nand", "or", "xor", "xnor", "nor", "eq", "ne",
+                          "lt", "le", "gt", "ge", "sqrt", "log", "abs", "null", "a",
+                          "99999999999", "1e5"};
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 30);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    if (text.size() > 90) text.resize(90);
+    eval_clear_message();
+    char buffer[1024];
+    const int status = evaluate_expression(text.c_str(), buffer);
+    ASSERT_TRUE(status == 0 || status == -1) << text;
+    if (status == 0) ASSERT_LT(std::strlen(buffer), 128u) << text;
+    else ASSERT_NE(eval_error_text()[0], 0) << text;
+    ASSERT_EQ(g_number_format, "%1.3f") << text;
+  }
 }
 
 struct AttributeCase {
