@@ -40,13 +40,13 @@ int32_t clamp_to_int32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-// Opens a file that is not a directory (a directory cannot be read as a
-// file, so it counts as not found).
+// Opens a regular file. Directories and devices count as not found: they
+// have no lines or size to report, and some would never end.
 FILE* open_file(const char* name, const char* mode) {
   FILE* f = std::fopen(name, mode);
   if (!f) return nullptr;
   struct stat st;
-  if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
     return nullptr;
   }
@@ -160,6 +160,12 @@ int copy_file_lines(const char* name, int32_t first, int32_t last) {
   int32_t line = 1;
   int c;
   while (line <= last && (c = std::fgetc(f)) != EOF) {
+    // Read as a text file: a carriage return before a line feed is dropped.
+    if (c == '\r') {
+      const int next = std::fgetc(f);
+      if (next != EOF) std::ungetc(next, f);
+      if (next == '\n') continue;
+    }
     if (line >= first) std::fputc(c, out);
     if (c == '\n') ++line;
   }
