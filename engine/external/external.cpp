@@ -68,16 +68,22 @@ int run_forced(int count, char** tok) {
   return 0;
 }
 
+// A word with one pair of enclosing quotes removed.
+std::string unquoted(const char* word) {
+  std::vector<char> buffer(word, word + std::strlen(word) + 1);
+  strip_quotes(buffer.data());
+  return buffer.data();
+}
+
 // -spawn: the program itself, found along PATH, without the command
-// processor; its exit code (or -1) goes to sys:errlev.
+// processor; its exit code (or -1) goes to sys:errlev. No shell removes
+// the quotes of the words, so each loses one enclosing pair here.
 int run_spawned(int count, char** tok) {
-  std::string program = find_program(token_at(count, tok, 2));
+  std::vector<std::string> args;
+  for (int i = 2; i < count; ++i) args.push_back(unquoted(token_at(count, tok, i)));
+  std::string program = args.empty() ? std::string() : find_program(args[0].c_str());
   int code = -1;
-  if (!program.empty()) {
-    std::vector<std::string> args;
-    for (int i = 2; i < count; ++i) args.emplace_back(token_at(count, tok, i));
-    code = spawn_program(program, args, build_environment_block()).status;
-  }
+  if (!program.empty()) code = spawn_program(program, args, build_environment_block()).status;
   store_exit_code(code);
   return 0;
 }
@@ -102,6 +108,19 @@ int letters_in(const std::string& path) {
   return letters;
 }
 
+// A child engine that did not end normally (killed) left its work files;
+// they are deleted unless another engine has taken that number since.
+void remove_files_of_dead_child(int child) {
+  if (child == g_instance || instance_held(child)) return;
+  for (const char* suffix : {"CMD", "LPP", "TMP"}) remove_file(work_file_name(child, suffix));
+  for (char kind : {'P', 'T'}) {
+    for (int digit = 0; digit < 10; ++digit) {
+      const std::string suffix = std::string(1, kind) + std::to_string(digit);
+      remove_file(work_file_name(child, suffix.c_str()));
+    }
+  }
+}
+
 // -err: the command runs in a child engine with both outputs captured in
 // the child's work files; any letter on its standard error is a failure.
 int run_in_child_engine(int count, char** tok) {
@@ -121,6 +140,7 @@ int run_in_child_engine(int count, char** tok) {
   if (result.error != 0 || result.status != 0) {
     remove_file(errors.path());
     remove_file(output.path());
+    remove_files_of_dead_child(child);
     return report_error("Exec system '%s' failed", command.c_str(), current_line());
   }
   if (letters_in(errors.path()) > 0) {

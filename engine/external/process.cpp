@@ -15,6 +15,7 @@
 
 #include "engine/external/process.h"
 #include "engine/frame/options.h"
+#include "engine/screen/console.h"
 
 extern char** environ;
 
@@ -120,6 +121,16 @@ class SpawnAttributes {
   posix_spawnattr_t attr_{};
 };
 
+// While a program runs it has the terminal (cooked mode, cursor shown);
+// the engine takes it back afterwards, also when the start failed.
+class TerminalHandover {
+ public:
+  TerminalHandover() { console::suspend(); }
+  ~TerminalHandover() { console::resume(); }
+  TerminalHandover(const TerminalHandover&) = delete;
+  TerminalHandover& operator=(const TerminalHandover&) = delete;
+};
+
 int wait_for(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -181,6 +192,7 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
   std::vector<std::string> env_texts = environment;
   std::vector<char*> argv = pointer_vector(arg_texts);
   std::vector<char*> envp = pointer_vector(env_texts);
+  TerminalHandover handover;
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
                          envp.data());
