@@ -22,9 +22,11 @@ std::array<char, kValueBuffer> g_value_buffer{};
 
 namespace {
 
-// The longest view path text, and the longest concatenation of "&".
+// Limits of the view path text, of a concatenation with "&" and of an
+// environment entry (name, "=", value and room the constraint counts).
 constexpr size_t kMaxViewPathChars = 117;
 constexpr size_t kMaxConcatChars = 120;
+constexpr long kEnvEntryLimit = 120;
 // Room for a value read for arithmetic: up to 120 characters, or the view
 // form "(view) " plus a prefixed name.
 constexpr int kReadLimit = kNameBuffer;
@@ -221,8 +223,9 @@ int set_env(int count, char** tok) {
   char* value = join_into_value(count, tok, 5);
   strip_quotes(value);
   const char* name = without_prefix(tok[3]);
-  check_limit(static_cast<long>(std::strlen(value) + std::strlen(tok[3]) + 4),
-              kMaxConcatChars, "string length");
+  // The constraint is raised when value, name and 5 reach the limit.
+  check_limit(static_cast<long>(std::strlen(value) + std::strlen(tok[3]) + 4), kEnvEntryLimit,
+              "string length");
   if (::setenv(name, value, 1) != 0) return report("Illegal environmental variable");
   return 0;
 }
