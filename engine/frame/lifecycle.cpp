@@ -124,8 +124,7 @@ void start_instance() {
 
 [[noreturn]] void run_binder(int argc, char** argv) {
   try {
-    const char* script = argc > 2 ? argv[2] : "";
-    report_error("Cannot bind '%s': binding is not available in this build", script, 0);
+    bind_script(argc > 2 ? argv[2] : "");
   } catch (RecoveryJump&) {
     g_script_failed = true;
   }
