@@ -23,7 +23,7 @@ VarNode* current_arg() {
 
 void delete_current_arg() {
   if (VarNode* node = current_arg()) {
-    member_unlink(node);
+    member_unlink_from(current_view(), node);
     node_release(node);
   }
 }
@@ -34,7 +34,7 @@ int args_save() {
   if (g_saved_args.size() >= static_cast<std::size_t>(kArgStackDepth)) return -1;
   VarNode* node = current_arg();
   g_saved_args.push_back(node);
-  if (node) member_unlink(node);  // empties the path cache
+  if (node) member_unlink_from(current_view(), node);  // empties the path cache
   return 0;
 }
 

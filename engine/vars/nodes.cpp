@@ -114,14 +114,16 @@ VarNode* member_list_head(VarNode* node) {
   return p;
 }
 
-void member_unlink(VarNode* node) {
+void member_unlink(VarNode* node) { member_unlink_from(nullptr, node); }
+
+void member_unlink_from(VarNode* head, VarNode* node) {
   VarNode* before = node->prev;
   if (!before) return;  // not in a list
   before->next = node->next;
   if (node->next) {
     node->next->prev = before;
   } else {
-    VarNode* head = member_list_head(before);
+    if (!head) head = member_list_head(before);
     if (head) head->prev = (before == head) ? nullptr : before;
   }
   node->next = nullptr;

@@ -129,6 +129,8 @@ void member_insert_before(VarNode* position, VarNode* node);
 void member_insert_ordered(VarNode* head, VarNode* node);
 // Takes a node out of its list (members stay with it); empties the cache.
 void member_unlink(VarNode* node);
+// The same when the list's head is known (no walk back to find it).
+void member_unlink_from(VarNode* head, VarNode* node);
 // The head node of the list that holds this member.
 VarNode* member_list_head(VarNode* node);
 // Releases a node with its name, value and all nested members.

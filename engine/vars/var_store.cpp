@@ -93,7 +93,9 @@ int var_store(const char* path, const char* value) {
   }
 }
 
-VarNode* var_find(const char* path) {
+VarNode* var_find(const char* path) { return find_with_head(path, nullptr); }
+
+VarNode* find_with_head(const char* path, VarNode** list_head) {
   const char* given = path ? path : "";
   if (*given == g_options.var_prefix) ++given;
   char norm[kMaxPathChars + 1];
@@ -113,6 +115,7 @@ VarNode* var_find(const char* path) {
     }
     if (rest.empty()) {
       path_cache::add(full, node, head);
+      if (list_head) *list_head = head;
       return node;
     }
     if (!node->members) {
@@ -176,8 +179,9 @@ int var_delete(const char* path) {
     if (*p == g_options.var_prefix || *p == g_options.path_sep) ++p;
     if (*p == g_options.path_sep) ++p;
     path_cache_clear();
-    if (VarNode* node = var_find(p)) {
-      member_unlink(node);
+    VarNode* head = nullptr;
+    if (VarNode* node = find_with_head(p, &head)) {
+      member_unlink_from(head, node);
       node_release(node);
     }
   }
@@ -191,7 +195,7 @@ int view_clear() {
   while (node) {
     VarNode* after = node->next;
     if (std::strcmp(node->name.c_str(), "arg") != 0) {
-      member_unlink(node);
+      member_unlink_from(head, node);
       node_release(node);
     }
     node = after;

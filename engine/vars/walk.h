@@ -29,6 +29,9 @@ VarNode* walk_find(VarNode* head, VarNode* from, std::string_view name);
 // The same, creating the member at its member-order position when absent.
 VarNode* walk_store(VarNode* head, VarNode* from, std::string_view name);
 
+// var_find that also gives the head of the list holding the node.
+VarNode* find_with_head(const char* path, VarNode** list_head);
+
 // Copies a text into an output buffer of `limit` bytes (cut to fit).
 void copy_out(char* out, int limit, const char* text);
 

@@ -269,6 +269,24 @@ TEST_F(StoreTest, DeleteIsNeverAnError) {
   EXPECT_EQ(last_member(top_view()), nullptr);
 }
 
+TEST_F(StoreTest, DeletingKeepsTheListLinks) {
+  struct Case {
+    const char* deleted;
+    std::vector<std::string> left;
+  } cases[] = {{"3", {"1", "2"}}, {"1", {"2", "3"}}, {"2", {"1", "3"}}};
+  for (const Case& c : cases) {
+    store_init();
+    for (const char* name : {"$v:1", "$v:2", "$v:3"}) store(name, "x");
+    var_delete((std::string("$v:") + c.deleted).c_str());
+    VarNode* head = var_find("v")->members;
+    EXPECT_EQ(members(head), c.left) << c.deleted;
+    EXPECT_STREQ(last_member(head)->name.c_str(), c.left.back().c_str()) << c.deleted;
+    store("$v:4", "x");  // appended after the right member
+    EXPECT_STREQ(last_member(head)->name.c_str(), "4");
+    EXPECT_EQ(last_member(head)->prev->name.c_str(), c.left.back());
+  }
+}
+
 TEST_F(StoreTest, HookNineteenTakesTheAssignment) {
   static std::string seen;
   engine_set_hook(kHookVarStore, [](HookArgs& a) -> int16_t {
