@@ -50,12 +50,23 @@ bool skip_lines(FILE* stream, int32_t lines) {
   return true;
 }
 
+// The next character; in a text file a carriage return before a line feed
+// is dropped, as reading a text file drops it.
+int next_line_char(FILE* stream, bool text_file) {
+  int c = std::fgetc(stream);
+  if (c != '\r' || !text_file) return c;
+  int after = std::fgetc(stream);
+  if (after == '\n') return after;
+  if (after != EOF) std::ungetc(after, stream);
+  return c;
+}
+
 // Reads one piece of a line: up to 100 characters, without the line feed
 // that ends it. `ended` is set at the end of the stream or a byte 255.
-std::string read_piece(FILE* stream, bool& ended) {
+std::string read_piece(FILE* stream, bool text_file, bool& ended) {
   std::string text;
   while (text.size() < static_cast<size_t>(kMaxValueChars)) {
-    int c = std::fgetc(stream);
+    int c = next_line_char(stream, text_file);
     if (is_stop(c)) {
       ended = true;
       return text;
@@ -63,10 +74,12 @@ std::string read_piece(FILE* stream, bool& ended) {
     if (c == '\n') return text;
     text += static_cast<char>(c);
   }
-  // A line of exactly 100 characters is one piece: take its line feed too.
-  int c = std::fgetc(stream);
+  // A line of exactly 100 characters is one piece: take its line end too.
+  const long mark = std::ftell(stream);
+  int c = next_line_char(stream, text_file);
   if (is_stop(c)) ended = true;
-  else if (c != '\n') std::ungetc(c, stream);
+  else if (c != '\n' && (mark < 0 || std::fseek(stream, mark, SEEK_SET) != 0))
+    std::ungetc(c, stream);
   return text;
 }
 
@@ -141,9 +154,7 @@ bool next_piece(const char* text, size_t& pos, SplitMode mode, char separator,
   }
 }
 
-}  // namespace
-
-int lines_to_view(const char* view, FILE* stream, int first, int last) {
+int fill_from_lines(const char* view, FILE* stream, int first, int last, bool text_file) {
   if (store_low_memory()) return fail("Memory limit exceeded");
   if (!stream || at_end(stream)) return 0;
   const std::string path = view_path_of(view);
@@ -158,7 +169,7 @@ int lines_to_view(const char* view, FILE* stream, int first, int last) {
   int32_t counted = first > 1 ? first - 1 : 0;
   bool ended = !skip_lines(stream, counted);
   for (int number = 1; store_message_count() == 0 && !ended && counted < last; ++number) {
-    std::string line = read_piece(stream, ended);
+    std::string line = read_piece(stream, text_file, ended);
     if (ended && line.empty()) break;
     VarNode* member = node_new(std::to_string(number).c_str());
     member_append(head, member);
@@ -167,6 +178,12 @@ int lines_to_view(const char* view, FILE* stream, int first, int last) {
   }
   path_cache_clear();
   return store_message_count() == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int lines_to_view(const char* view, FILE* stream, int first, int last) {
+  return fill_from_lines(view, stream, first, last, false);
 }
 
 int file_to_view(const char* view, const char* file_name, int first, int last) {
@@ -183,7 +200,7 @@ int file_to_view(const char* view, const char* file_name, int first, int last) {
     return fail("File '%s' not found", name.c_str());
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "r"), std::fclose);
   if (!file) return fail("File '%s' not found", name.c_str());
-  lines_to_view(view, file.get(), first, last);
+  fill_from_lines(view, file.get(), first, last, true);
   file.reset();
   path_cache_clear();
   return store_message_count() == 0 ? 0 : -1;
