@@ -32,6 +32,9 @@ namespace {
 // position in it. The string keeps its capacity between lines.
 std::string g_editor_line;
 size_t g_editor_pos = 0;
+// Set when the line editor reported the end of input; like a stream's
+// end-of-file indicator it stays set, so every later read gives -1.
+bool g_editor_at_end = false;
 
 bool stdin_is_terminal() {
   static const bool terminal = ::isatty(STDIN_FILENO) == 1;
@@ -44,14 +47,16 @@ bool reads_line_editor(FILE* stream) {
          stdin_is_terminal();
 }
 
+// The line editor delivers a finished line with its line feed; a line cut
+// off by the end of input has none, so the statement on it is not run.
 int line_editor_char() {
-  if (g_editor_pos >= g_editor_line.size()) {
+  while (g_editor_pos >= g_editor_line.size()) {
     g_editor_pos = 0;
-    if (!console_read_line(g_editor_line)) {
+    if (g_editor_at_end || !console_read_line(g_editor_line)) {
       g_editor_line.clear();
+      g_editor_at_end = true;
       return -1;
     }
-    g_editor_line += '\n';
   }
   return static_cast<unsigned char>(g_editor_line[g_editor_pos++]);
 }
