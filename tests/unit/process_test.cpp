@@ -14,7 +14,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/commands/context.h"
 #include "engine/external/process.h"
+#include "engine/frame/errors.h"
+#include "engine/frame/options.h"
 
 namespace vorn {
 namespace {
@@ -172,7 +175,8 @@ TEST_F(ProcessTest, EnvironmentBlockKeepsChangesAndDropsTheInstanceVariable) {
 }
 
 TEST_F(ProcessTest, CopyFileIsByteExact) {
-  std::string text("a\r\nb\n\x1a\xff\0end", 13);
+  static const char kBytes[] = "a\r\nb\n\x1a\xff\0end";
+  std::string text(kBytes, sizeof kBytes - 1);
   std::string source = dir_ + "/capture";
   std::ofstream(source, std::ios::binary) << text;
   std::string target = dir_ + "/copy";
@@ -195,6 +199,50 @@ TEST_F(ProcessTest, WorkFilesAreReadWithoutFollowingLinks) {
     ScopedRemoval removal(real);
   }
   EXPECT_NE(::access(real.c_str(), F_OK), 0) << "removed when the guard ends";
+}
+
+// The fall-back with the engine's output in a file: what the command
+// writes is captured into it.
+class FallBackTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    saved_ = g_ctx;
+    out_ = std::fopen((dir_ + "/engine-out").c_str(), "w+");
+    ASSERT_NE(out_, nullptr);
+    g_ctx.base_output = out_;
+    g_ctx.current_output = out_;
+  }
+  void TearDown() override {
+    std::fclose(out_);
+    g_ctx = saved_;
+    g_options.brace_quoting = false;
+    ProcessTest::TearDown();
+  }
+  std::string run(std::vector<std::string> words) {
+    words.insert(words.begin(), "");
+    std::vector<char*> tok;
+    for (std::string& w : words) tok.push_back(w.data());
+    char empty[1] = {0};
+    tok.push_back(empty);
+    run_external(static_cast<int>(words.size()), tok.data());
+    std::fflush(out_);
+    return read(dir_ + "/engine-out");
+  }
+  ExecutionContext saved_;
+  FILE* out_ = nullptr;
+};
+
+TEST_F(FallBackTest, BraceQuotedWordRunsOnlyWithBraceQuoting) {
+  g_options.brace_quoting = true;
+  EXPECT_EQ(run({"{printf", "%s-%s", "a b}"}), "a-b");
+  g_options.brace_quoting = false;
+  EXPECT_THROW(run({"{printf", "x}"}), RecoveryJump);
+}
+
+TEST_F(FallBackTest, LineLosesEnclosingQuotesAndAt) {
+  EXPECT_EQ(run({"@printf", "'%s\n'", "one"}), "one\n");
+  EXPECT_EQ(run({"printf", "'[%s]'", "\"two words\""}), "one\n[two words]");
 }
 
 }  // namespace
