@@ -1,6 +1,7 @@
 // The text pattern language: matching and replacement.
 #include "engine/vars/pattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -28,8 +29,11 @@ void fold_lower(std::string& text) {
 }
 
 // One segment (the pattern between stars) against the text at `position`:
-// the number of text characters matched, or -1.
-int segment_match(std::string_view segment, std::string_view text, std::size_t position) {
+// the number of text characters matched, or -1. `anchored` tells that the
+// segment begins with the start mark, which is never optional (so "^+"
+// cannot drop the anchor and report a match before the text's start).
+int segment_match(std::string_view segment, std::string_view text, std::size_t position,
+                  bool anchored) {
   const char escape = escape_char();
   std::size_t k = 0;
   std::size_t t = position;
@@ -57,7 +61,7 @@ int segment_match(std::string_view segment, std::string_view text, std::size_t p
       last = static_cast<unsigned char>(c);
       ++k;
       ++t;
-    } else if (k + 1 < segment.size() && segment[k + 1] == '+') {
+    } else if (k + 1 < segment.size() && segment[k + 1] == '+' && !(anchored && k == 0)) {
       last = static_cast<unsigned char>(c);  // an optional character
       ++k;
     } else {
@@ -104,7 +108,7 @@ bool match_prepared(std::string_view pattern, std::string_view text, bool start_
     std::size_t found = text.size() + 1;
     int consumed = 0;
     for (std::size_t p = j; p < text.size(); ++p) {
-      consumed = segment_match(segment, text, p);
+      consumed = segment_match(segment, text, p, start_mark && i == 0);
       if (consumed >= 1) {
         found = p;
         break;
@@ -161,8 +165,9 @@ bool qualifier_is(const char* qualifier, char letter) {
 }
 
 void replace_at(std::string& text, const Match& match, std::string_view replacement) {
-  text.replace(static_cast<std::size_t>(match.start), static_cast<std::size_t>(match.length),
-               replacement);
+  const std::size_t start = std::min(static_cast<std::size_t>(match.start), text.size());
+  const std::size_t length = std::min(static_cast<std::size_t>(match.length), text.size() - start);
+  text.replace(start, length, replacement);
 }
 
 // A match in the text from `offset` on, with its start relative to the

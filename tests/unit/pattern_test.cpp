@@ -67,6 +67,10 @@ const MatchCase kMatchCases[] = {
     {"^ +endblock +$", "\tendblock", -1, 0},
     {"^ +endblock +$", " endblock x", -1, 0},
     {"^ +endblock +#", "  endblock # note", 0, 12},
+    // The start mark is never optional, even before a "+".
+    {"^+$", "", 0, 0},
+    {"^+$", "abc", -1, 0},
+    {"^++a", "ba", -1, 0},
     // The escape character.
     {"~$", "cost $5", 5, 1},
     {"~$", "cost 5", -1, 0},
@@ -156,6 +160,7 @@ const ReplaceCase kReplaceCases[] = {
     {"ab", "'b'", "\"c d\"", "first", "ac d"},  // one pair of quotes removed
     {"ab", "{b}", "{c}", "f", "ac"},
     {"", "a", "b", "all", ""},
+    {"abc", "^+$", "R", "all", "abc"},
 };
 
 TEST_F(PatternTest, Replacing) {
