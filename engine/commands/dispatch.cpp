@@ -79,8 +79,13 @@ const Entry kCommands[] = {
     {"help", nullptr, Match::kEqual, cmd_help},
 };
 
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
 bool entry_matches(const Entry& entry, const char* word) {
   const char* name = entry.word ? entry.word : entry.option->c_str();
+  // A quick look at the first character spares most full comparisons.
+  if (word[0] != name[0] && !(g_options.case_folding && lower(word[0]) == lower(name[0])))
+    return false;
   if (entry.match == Match::kPrefix) return first_chars_equal(word, name);
   return word_equal(word, name);
 }

@@ -5,6 +5,7 @@
 // words by split_words.
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/commands/context.h"
 #include "engine/expr/eval.h"
@@ -49,6 +50,12 @@ std::array<char, kStatementBuffer + 8> g_split_source;
 
 char g_ident_text[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
 
+// check_limit with its passing case inline: the reader checks every
+// character it keeps.
+inline void within(long value, long limit, const char* what) {
+  if (value + 1 >= limit) check_limit(value, limit, what);
+}
+
 inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -57,13 +64,13 @@ inline int to_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c
 
 void raw_append(int c) {
   if (g_raw_length >= kStatementBuffer)
-    check_limit(g_raw_length, kStatementBuffer, "input string");
+    within(g_raw_length, kStatementBuffer, "input string");
   g_raw[static_cast<size_t>(g_raw_length++)] = static_cast<char>(c);
 }
 
 void raw_append_text(const char* text, size_t length) {
   if (g_raw_length + static_cast<long>(length) > kStatementBuffer)
-    check_limit(g_raw_length + static_cast<long>(length), kStatementBuffer, "input string");
+    within(g_raw_length + static_cast<long>(length), kStatementBuffer, "input string");
   std::memcpy(g_raw.data() + g_raw_length, text, length);
   g_raw_length += static_cast<int>(length);
 }
@@ -174,7 +181,7 @@ class Reader {
 class NestingLevel {
  public:
   explicit NestingLevel(int& level) : level_(level) {
-    check_limit(++level_, kNameBuffer, "variable name");
+    within(++level_, kNameBuffer, "variable name");
   }
   ~NestingLevel() { --level_; }
   NestingLevel(const NestingLevel&) = delete;
@@ -197,7 +204,7 @@ int Reader::read_reference(char* name, int depth) {
   int length = 0;
   auto append_text = [&](const char* text) {
     int n = static_cast<int>(std::strlen(text));
-    check_limit(length + n, kNameBuffer, "variable name");
+    within(length + n, kNameBuffer, "variable name");
     std::memcpy(name + length, text, static_cast<size_t>(n));
     length += n;
     name[length] = 0;
@@ -240,7 +247,7 @@ int Reader::read_reference(char* name, int depth) {
       append_text(value);
       return 0;
     } else {
-      check_limit(length + 1, kNameBuffer, "variable name");
+      within(length + 1, kNameBuffer, "variable name");
       name[length++] = static_cast<char>(c);
       name[length] = 0;
     }
@@ -256,7 +263,7 @@ int Reader::read_bracket(char* value) {
   NestingLevel level(nesting_);
   int length = 0;
   auto append = [&](int c, const char* what) {
-    check_limit(length + 1, kStatementBuffer, what);
+    within(length + 1, kStatementBuffer, what);
     value[length++] = static_cast<char>(c);
   };
   for (;;) {
@@ -267,7 +274,7 @@ int Reader::read_bracket(char* value) {
       for (;;) {
         int q = get();
         if (q == kEnd) break;
-        check_limit(length + 2, kStatementBuffer, "quoted string");
+        within(length + 2, kStatementBuffer, "quoted string");
         append(q, "quoted string");
         if (q == '\'' || q == '\n') break;
       }
@@ -278,7 +285,7 @@ int Reader::read_bracket(char* value) {
       if (var_read_expand(name, found, kStatementBuffer) != 0)
         fail_store("No such variable '%s'", name);
       size_t n = std::strlen(found);
-      check_limit(length + static_cast<long>(n), kStatementBuffer, "input string");
+      within(length + static_cast<long>(n), kStatementBuffer, "input string");
       std::memcpy(value + length, found, n);
       length += static_cast<int>(n);
     } else {
@@ -314,7 +321,7 @@ void Reader::first_word_variable() {
   if (var_read_expand(name, value, kStatementBuffer) != 0)
     fail_store("No such variable '%s'", name);
   size_t n = std::strlen(value);
-  check_limit(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
+  within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
   raw_append_text(value, n);
   raw_append(' ');
 }
@@ -333,24 +340,30 @@ void Reader::read_first_word() {
     } else if (c == g_options.var_prefix) {
       first_word_variable();
     } else {
-      check_limit(g_raw_length + 1, kStatementBuffer, "input token");
+      within(g_raw_length + 1, kStatementBuffer, "input token");
       raw_append(c);
     }
   }
 }
 
+// The first word equals the word (word equality); the lengths are compared
+// first, since the first word's length is known.
+bool first_word_is(std::string_view word) {
+  return static_cast<size_t>(g_raw_length) == word.size() && word_equal(g_raw.data(), word.data());
+}
+
 bool Reader::is_assignment_word() const {
   char first = g_raw[0];
   if (first != 's' && first != 'r' && first != 'f' && first != 'u') return false;
-  static const char* const kWords[] = {"set",  "setb",  "setblock", "renum",  "renumber",
-                                       "read", "unset", "for",      "foreach"};
-  for (const char* word : kWords)
-    if (word_equal(g_raw.data(), word)) return true;
+  static constexpr std::string_view kWords[] = {"set",  "setb",  "setblock", "renum",  "renumber",
+                                                "read", "unset", "for",      "foreach"};
+  for (std::string_view word : kWords)
+    if (first_word_is(word)) return true;
   return false;
 }
 
 void Reader::continuation() {
-  check_limit(g_raw_length + 1, kStatementBuffer, "input_string");
+  within(g_raw_length + 1, kStatementBuffer, "input_string");
   int c = get();
   if (c != '\n' && c != kEnd) raw_append(c);
   // Blanks and a comment after it still let the line end join the next line.
@@ -369,7 +382,7 @@ void Reader::continuation() {
 }
 
 void Reader::single_quotes() {
-  check_limit(g_raw_length + 2, kStatementBuffer, "quoted string");
+  within(g_raw_length + 2, kStatementBuffer, "quoted string");
   raw_append('\'');
   for (;;) {
     int c = get();
@@ -378,20 +391,20 @@ void Reader::single_quotes() {
       return;
     }
     if (c == kEnd) return;
-    check_limit(g_raw_length + 1, kStatementBuffer, "quoted string");
+    within(g_raw_length + 1, kStatementBuffer, "quoted string");
     raw_append(c);
     if (c == '\'') return;
   }
 }
 
 void Reader::braces() {
-  check_limit(g_raw_length + 2, kStatementBuffer, "quoted string");
+  within(g_raw_length + 2, kStatementBuffer, "quoted string");
   raw_append('{');
   int depth = 1;
   while (depth > 0) {
     int c = get();
     if (c == kEnd) break;
-    check_limit(g_raw_length + 1, kStatementBuffer, "quoted string");
+    within(g_raw_length + 1, kStatementBuffer, "quoted string");
     raw_append(c);
     if (c == '{') ++depth;
     if (c == '}') --depth;
@@ -419,7 +432,7 @@ void Reader::variable() {
   if (read_reference(name, 0) != 0) fail("Illegal variable name");
   if (assignment_ && !operator_seen_) {
     // A target: kept as the normalised name, not expanded.
-    check_limit(g_raw_length + 1, kStatementBuffer, "input string");
+    within(g_raw_length + 1, kStatementBuffer, "input string");
     char normal[kNameBuffer * 2 + 2];
     if (path_normalize(name, normal) != 0) fail_store("Illegal variable name", nullptr);
     raw_append(g_options.var_prefix);
@@ -430,19 +443,19 @@ void Reader::variable() {
     if (var_read_expand(name, value, kStatementBuffer) != 0)
       fail_store("No such variable '%s'", name);
     size_t n = std::strlen(value);
-    check_limit(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
+    within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
     raw_append(kValueQuote);
     raw_append_text(value, n);
     raw_append(kValueQuote);
   }
-  check_limit(g_raw_length, kStatementBuffer, "input string");
+  within(g_raw_length, kStatementBuffer, "input string");
 }
 
 void Reader::bracket() {
   char value[kStatementBuffer + 1];
   if (read_bracket(value) != 0) fail("Illegal expression");
   size_t n = std::strlen(value);
-  check_limit(g_raw_length + static_cast<long>(n), kStatementBuffer, "input string");
+  within(g_raw_length + static_cast<long>(n), kStatementBuffer, "input string");
   raw_append_text(value, n);
 }
 
@@ -466,7 +479,7 @@ int Reader::read_rest() {
         c = to_lower(c);
     }
     if (is_alnum(c)) {
-      check_limit(g_raw_length + 1, kStatementBuffer, "input string");
+      within(g_raw_length + 1, kStatementBuffer, "input string");
       raw_append(c);
     } else if (c == '#') {
       skip_comment();
@@ -481,7 +494,7 @@ int Reader::read_rest() {
     } else if ((c == '>' || c == '|') && !redirected_) {
       start_redirection(c);
     } else if (c == '=' && assignment_ && !operator_seen_) {
-      check_limit(g_raw_length + 3, kStatementBuffer, "input string");
+      within(g_raw_length + 3, kStatementBuffer, "input string");
       raw_append_text(" = ", 3);
       operator_seen_ = true;
     } else if (is_operator_char(c) && assignment_ && !operator_seen_ && target_seen_) {
@@ -507,7 +520,7 @@ int Reader::read(int16_t& count, char** tok) {
   read_first_word();
   g_raw[static_cast<size_t>(g_raw_length)] = 0;
 
-  const bool loop_word = word_equal(g_raw.data(), g_options.loop_word.c_str());
+  const bool loop_word = first_word_is(g_options.loop_word);
   const bool else_word = !loop_word && std::strncmp(g_raw.data(), "else", 4) == 0;
   if (loop_word || else_word) {
     // The loop word alone (the rest of the line is the next statement), or
@@ -532,7 +545,7 @@ int Reader::read(int16_t& count, char** tok) {
     count = 0;
     return 0;
   }
-  check_limit(g_raw_length, kStatementBuffer, "input string");
+  within(g_raw_length, kStatementBuffer, "input string");
   g_raw[static_cast<size_t>(g_raw_length)] = 0;
   size_t text_length;
   if (!redirected_) {
@@ -568,15 +581,16 @@ void clear_statement_state() {
 // ---------------------------------------------------------------------------
 // Word splitting.
 
-// Copies a quoted (or braced) word starting at src[i] into dst at o; the
-// word keeps its quotes and gets a terminating zero. Returns false when a
-// brace word is not closed.
+// Copies a quoted (or braced) word starting at src[i] into dst at o, without
+// its value quotes; the word keeps its quotes and gets a terminating zero.
+// Returns false when a brace word is not closed.
 bool copy_quoted_word(const char* src, size_t n, size_t& i, char* dst, size_t& o) {
   const char open = src[i];
   if (open == '{') {
     int depth = 0;
     do {
-      char c = src[i++];
+      const char c = src[i++];
+      if (c == kValueQuote) continue;
       dst[o++] = c;
       if (c == '{') ++depth;
       if (c == '}') --depth;
@@ -585,80 +599,83 @@ bool copy_quoted_word(const char* src, size_t n, size_t& i, char* dst, size_t& o
     return depth == 0;
   }
   dst[o++] = src[i++];
-  while (i < n && src[i] != open) dst[o++] = src[i++];
+  for (; i < n && src[i] != open; ++i)
+    if (src[i] != kValueQuote) dst[o++] = src[i];
   if (i < n) dst[o++] = src[i++];
   dst[o++] = 0;
   return true;
 }
 
-// Removes the value quotes of a word in place; returns its new length.
-size_t remove_value_quotes(char* word) {
-  char* out = word;
-  for (char* p = word; *p; ++p)
-    if (*p != kValueQuote) *out++ = *p;
-  *out = 0;
-  return static_cast<size_t>(out - word);
-}
-
 }  // namespace
 
+// The text is copied aside and the words are written back into it, each
+// ended by a zero; a quoted word may need a zero inserted before and after
+// it, which the "string length" check keeps below the buffer size.
 int split_words(char* text, int16_t& count, char** tok) {
   const size_t n = std::strlen(text);
-  check_limit(static_cast<long>(n), kStatementBuffer, "string length");
+  within(static_cast<long>(n), kStatementBuffer, "string length");
   char* src = g_split_source.data();
   std::memcpy(src, text, n + 1);
   char* dst = text;
   size_t i = 0, o = 0;
   int j = 1;
+  std::array<size_t, kVectorEntries + 1> lengths;  // set as each word ends
   bool in_word = false;
-  auto new_word = [&]() {
-    check_limit(j + 1, kArgCountLimit, "arg count");
+  auto begin_word = [&]() {
+    within(j + 1, kArgCountLimit, "arg count");
     tok[j++] = dst + o;
+  };
+  auto end_plain_word = [&]() {
+    if (!in_word) return;
+    lengths[static_cast<size_t>(j - 1)] = static_cast<size_t>(dst + o - tok[j - 1]);
+    in_word = false;
   };
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(src[i]);
     if (in_word && is_alnum(c)) {
       dst[o++] = src[i++];
     } else if (is_blank(c)) {
+      end_plain_word();
       dst[o++] = 0;
       ++i;
-      in_word = false;
     } else if (c == kValueQuote) {
       // An inserted value: one word, whatever it holds.
-      check_limit(j + 1, kArgCountLimit, "arg count");
+      end_plain_word();
       dst[o++] = 0;
       ++i;
-      tok[j++] = dst + o;
+      begin_word();
+      const size_t start = o;
       while (i < n && src[i] != kValueQuote) dst[o++] = src[i++];
+      lengths[static_cast<size_t>(j - 1)] = o - start;
       if (i < n) {
         dst[o++] = 0;
         ++i;
       }
-      in_word = false;
     } else if (c == '\'' || c == '"' || c == '{') {
-      // The current length grows by the zeros inserted around the word.
-      check_limit(static_cast<long>(o + (n - i)) + 2, kStatementBuffer, "string length");
-      if (in_word) dst[o++] = 0;
-      new_word();
-      bool closed = copy_quoted_word(src, n, i, dst, o);
-      in_word = false;
+      within(static_cast<long>(o + (n - i)) + 2, kStatementBuffer, "string length");
+      if (in_word) {
+        end_plain_word();
+        dst[o++] = 0;
+      }
+      begin_word();
+      const size_t start = o;
+      const bool closed = copy_quoted_word(src, n, i, dst, o);
+      lengths[static_cast<size_t>(j - 1)] = o - start - 1;
       if (!closed) {
-        dst[o] = 0;
         count = 0;
         return report_error("Missing '}' in string", nullptr, current_line());
       }
     } else {
-      if (!in_word) new_word();
+      if (!in_word) begin_word();
       in_word = true;
       dst[o++] = src[i++];
     }
   }
+  end_plain_word();
   dst[o] = 0;
   count = static_cast<int16_t>(j);
-  for (int w = 1; w < j; ++w) {
-    size_t length = remove_value_quotes(tok[w]);
-    check_limit(static_cast<long>(length), kTokenSizeLimit, "token size");
-  }
+  for (int w = 1; w < j; ++w)
+    within(static_cast<long>(lengths[static_cast<size_t>(w)]), kTokenSizeLimit, "token size");
   return 0;
 }
 
@@ -728,7 +745,7 @@ void strip_quotes(char* text) {
   bool quoted = (first == '\'' && last == '\'') || (first == '"' && last == '"') ||
                 (first == '{' && last == '}');
   if (!quoted) return;
-  check_limit(static_cast<long>(n - 2), kStatementBuffer, "input string");
+  within(static_cast<long>(n - 2), kStatementBuffer, "input string");
   std::memmove(text, text + 1, n - 2);
   text[n - 2] = 0;
 }
