@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,19 @@ void remove_files_of_dead_child(int child) {
   }
 }
 
+// Starts the child engine with its standard output and standard error
+// already on its capture files (created safely here), so it never takes the
+// terminal, which belongs to this engine.
+RunResult spawn_with_capture(const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment,
+                             const std::string& output, const std::string& errors) {
+  std::unique_ptr<FILE, int (*)(FILE*)> out(open_work_file(output, "w"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> err(open_work_file(errors, "w"), &std::fclose);
+  if (!out || !err) return {-1, errno ? errno : EACCES};
+  return spawn_program(g_paths.program, args, environment,
+                       ChildStreams{-1, ::fileno(out.get()), ::fileno(err.get())});
+}
+
 // -err: the command runs in a child engine with both outputs captured in
 // the child's work files; any letter on its standard error is a failure.
 int run_in_child_engine(int count, char** tok) {
@@ -134,8 +148,7 @@ int run_in_child_engine(int count, char** tok) {
   for (int i = 1; i < count; ++i) args.emplace_back(token_at(count, tok, i));
   std::vector<std::string> environment = build_environment_block();
   environment.push_back(std::string(kChildInstanceVariable) + "=" + std::to_string(child));
-  RunResult result = spawn_program(g_paths.program, args, environment);
-
+  RunResult result = spawn_with_capture(args, environment, output.path(), errors.path());
   const std::string command = token_at(count, tok, 2);
   if (result.error != 0 || result.status != 0) {
     remove_file(errors.path());
