@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/conditions.h"
 #include "engine/commands/context.h"
 #include "engine/external/process.h"
 #include "engine/frame/errors.h"
@@ -93,13 +94,13 @@ Outcome cmd_test(int count, char** tok) {
   int result;
   if (option_match(tok[2], "-not")) {
     // The statement from entry 1 on: -not stands where the command word stands.
-    result = condition_list(count - 1, tok + 2);
+    result = if_condition(count - 1, tok + 1);
     if (result == 0)
       result = 1;
     else if (result > 0)
       result = 0;
   } else {
-    result = condition_list(count, tok + 1);
+    result = if_condition(count, tok);
   }
   if (result < 0) return go_on(result);
   std::fputs(result > 0 ? "true\n" : "false\n", current_output());
