@@ -13,6 +13,7 @@
 
 #include "engine/commands/context.h"
 #include "engine/frame/errors.h"
+#include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/input/source.h"
@@ -450,6 +451,38 @@ TEST_F(LineTest, ErrorsNameTheStatementsOwnLine) {
   EXPECT_EQ(g_ctx.source, nullptr);
   in.release();
   g_ctx.source_name.clear();
+}
+
+TEST_F(LineTest, PositionsInABoundProgramAreRelativeToTheScript) {
+  TextStream in("BINARYecho a\necho b\n");
+  const std::string saved_program = g_paths.program;
+  g_paths.program = "/bin/prog";
+  g_ctx.source_name = "/bin/prog";
+  g_bound_offset = 6;
+  g_ctx.source = in.get();
+  source_seek(0);
+  EXPECT_EQ(source_tell(), 0);
+  EXPECT_EQ(next_char(in.get()), 'e');
+  source_seek(7);
+  ASSERT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  EXPECT_EQ(words(), (Words{"echo", "b"}));
+  EXPECT_EQ(current_line(), 2);
+  // Another file is not shifted.
+  g_ctx.source_name = "other.s";
+  source_seek(0);
+  EXPECT_EQ(next_char(in.get()), 'B');
+  g_bound_offset = 0;
+  g_paths.program = saved_program;
+  g_ctx.source_name.clear();
+  g_ctx.source = nullptr;
+}
+
+TEST_F(LineTest, FailedSeekClosesTheSourceAndJumps) {
+  TextStream in("echo a\n");
+  g_ctx.source = in.get();
+  EXPECT_THROW(source_seek(-5), RecoveryJump);
+  EXPECT_EQ(g_ctx.source, nullptr);
+  in.release();
 }
 
 TEST(TrackedFiles, AtMostEightOpen) {
