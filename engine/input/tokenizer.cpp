@@ -109,8 +109,6 @@ class Reader {
  public:
   explicit Reader(FILE* in) : in_(in), fold_(g_options.case_folding) {}
 
-  FILE* in() const { return in_; }
-
   int get() { return next_char(in_); }
   void unget(int c) { push_back_char(c, in_); }
 
