@@ -44,7 +44,7 @@ std::array<char, kStatementBuffer + 1> g_raw;
 int g_raw_length = 0;
 // Statement text buffer: the text that is split; the words point into it.
 // split_words may grow the text by the zeros it inserts, never to 1024.
-std::array<char, kStatementBuffer + 8> g_text;
+std::array<char, kStatementTextBytes> g_text;
 // Copy of the text split_words reads while it writes the words.
 std::array<char, kStatementBuffer + 8> g_split_source;
 
@@ -700,6 +700,8 @@ int read_statement(FILE* stream, int16_t& count, char** tok) {
     return abandoned.status;
   }
 }
+
+char* statement_text_buffer() { return g_text.data(); }
 
 int read_variable_reference(FILE* stream, char* name, int depth) {
   Reader reader(stream);
