@@ -60,7 +60,7 @@ Outcome cmd_return(int count, char** tok) {
   if (option_match(option, "-all")) {
     close_source();
     finish_output();
-    recovery_jump();
+    return_all_jump();
   }
   if (option_match(option, "-entry") || option_match(option, "-file")) {
     close_source();

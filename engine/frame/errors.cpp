@@ -115,6 +115,7 @@ void store_sys_value(const char* name, const std::string& value) {
 }
 
 [[noreturn]] void recovery_jump() { throw RecoveryJump{}; }
+[[noreturn]] void return_all_jump() { throw RecoveryJump{true}; }
 
 void abort_to_console() {
   close_source();

@@ -9,7 +9,9 @@ namespace vorn {
 // Thrown by the recovery jump; caught at each recovery point (the
 // interactive loop, script mode, -bind, the -cmd condition, the debugger).
 // Catch it by reference and never swallow it elsewhere.
-struct RecoveryJump {};
+struct RecoveryJump {
+  bool deliberate = false;  // `return -all`: an ordinary end, not a failure
+};
 
 struct ErrorFlags {
   bool reported = false;  // an error or interrupt of this statement handled
@@ -32,6 +34,8 @@ int check_limit(long value, long limit, const char* what);
 const char* short_file_name(const char* path);
 void abort_to_console();
 [[noreturn]] void recovery_jump();
+// The recovery jump of `return -all`.
+[[noreturn]] void return_all_jump();
 // Runs the interrupt steps when a Ctrl-C has been noted.
 void interrupt_poll();
 int interrupt_handler();

@@ -23,6 +23,7 @@ extern "C" void on_sigint(int) { g_interrupt_pending = 1; }
 
 extern "C" void on_fatal_signal(int sig) {
   console::restore_terminal();
+  emergency_cleanup();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -76,14 +77,14 @@ void install_signal_handlers() {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
-  if (console::is_terminal()) {
-    struct sigaction fatal;
-    std::memset(&fatal, 0, sizeof fatal);
-    fatal.sa_handler = on_fatal_signal;
-    sigemptyset(&fatal.sa_mask);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-      sigaction(sig, &fatal, nullptr);
-  }
+  struct sigaction fatal;
+  std::memset(&fatal, 0, sizeof fatal);
+  fatal.sa_handler = on_fatal_signal;
+  sigemptyset(&fatal.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &fatal, nullptr);
+  // Crash signals only on a terminal, where the modes must be put back.
+  if (console::is_terminal())
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
 }
 
 void interrupt_poll() {

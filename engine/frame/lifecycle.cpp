@@ -1,6 +1,7 @@
 // Start-up, the courses of a run, the interactive loop and shutdown.
 #include "engine/frame/lifecycle.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,23 @@ bool g_instance_taken = false;
 const char* kDashLine = "----------------------------------------------------------\n";
 
 void delete_work_files();
+
+// Names and texts for a cleanup from a signal handler, made in advance so
+// the handler only calls unlink, open and write.
+std::vector<std::string> g_cleanup_files;
+std::string g_instance_file;
+std::string g_instance_line;
+
+void prepare_emergency_cleanup() {
+  for (const char* suffix : {"TMP", "CMD", "LPP"}) g_cleanup_files.push_back(work_file_name(suffix));
+  for (int i = 0; i < 10; ++i) {
+    g_cleanup_files.push_back(work_file_name(("P" + std::to_string(i)).c_str()));
+    g_cleanup_files.push_back(work_file_name(("T" + std::to_string(i)).c_str()));
+  }
+  g_instance_file = g_paths.work_dir + "WK000.PID";
+  if (g_instance > 0)
+    g_instance_line = std::to_string(g_instance - 1) + " " + kIdentLine + "\n";
+}
 
 [[noreturn]] void fatal_block() {
   delete_work_files();
@@ -99,6 +117,7 @@ void start_instance() {
   if (r.status != InstanceStatus::kOk) fatal_block();
   g_instance = r.instance;
   g_instance_taken = true;
+  prepare_emergency_cleanup();
 }
 
 // Child engine (-err/-efile): run the command with both outputs captured.
@@ -150,8 +169,8 @@ void start_instance() {
     st.tok[0] = ident;
     st.tok[st.count] = g_empty_text;
     cmd_source(st.count, st.tok);
-  } catch (RecoveryJump&) {
-    g_script_failed = true;
+  } catch (RecoveryJump& jump) {
+    g_script_failed = !jump.deliberate;
   }
   engine_shutdown();
 }
@@ -228,6 +247,22 @@ void interactive_turn() {
 }
 
 }  // namespace
+
+void emergency_cleanup() {
+  if (!g_instance_taken) return;
+  g_instance_taken = false;
+  for (const std::string& name : g_cleanup_files) ::unlink(name.c_str());
+  if (g_instance_line.empty()) {
+    ::unlink(g_instance_file.c_str());
+    return;
+  }
+  int fd = ::open(g_instance_file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    ssize_t ignored = ::write(fd, g_instance_line.data(), g_instance_line.size());
+    (void)ignored;
+    ::close(fd);
+  }
+}
 
 void clear_run_state() {
   g_ctx.saved_position = 0;
@@ -308,7 +343,9 @@ void engine_test_init() {
 
 [[noreturn]] void engine_main(int argc, char** argv, char** envp) {
   g_environment = envp;
-  console::init();
+  // A child engine's outputs are capture files: it never takes the terminal.
+  bool child = argc > 1 && (option_match(argv[1], "-err") || option_match(argv[1], "-efile"));
+  console::init(!child);
   record_start_screen();
   debugger_colours(false);
   g_console_reader.prompt_mode = false;

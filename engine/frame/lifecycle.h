@@ -35,6 +35,9 @@ void remove_file(const std::string& path);
 FILE* recreate_work_file(const char* suffix);
 
 [[noreturn]] void engine_shutdown();
+// Deletes the work files and hands the instance number back; safe to call
+// from a signal handler.
+void emergency_cleanup();
 void turn_reset();
 void console_prepare();
 // Clears the run state (the list shared by start-up and every prompt turn).

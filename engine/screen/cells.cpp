@@ -25,6 +25,7 @@ void CellScreen::reset() {
   x = y = 1;
   cells.fill(blank_cell(7));
   utf8_pending.clear();
+  pending_scrolls = 0;
 }
 
 uint16_t& CellScreen::at(int col, int row) {
@@ -49,6 +50,8 @@ void CellScreen::move_to(int col, int row) {
 }
 
 void CellScreen::scroll_up(int from_row) {
+  if (from_row == 1 && top == 1 && bottom == kScreenHeight && left == 1 && right == kScreenWidth)
+    ++pending_scrolls;
   for (int row = from_row; row < bottom; ++row)
     for (int col = left; col <= right; ++col) at(col, row) = at(col, row + 1);
   for (int col = left; col <= right; ++col) at(col, bottom) = blank_cell(attribute);

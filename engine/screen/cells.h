@@ -17,6 +17,9 @@ struct CellScreen {
   int left = 1, top = 1, right = kScreenWidth, bottom = kScreenHeight;
   int x = 1, y = 1;
   std::string utf8_pending;
+  // Scrolls of the whole screen not yet shown; the terminal scrolls too, so
+  // what programs wrote to it moves up with the engine's text.
+  int pending_scrolls = 0;
 
   void reset();
   uint16_t& at(int col, int row);

@@ -57,11 +57,11 @@ FILE* console_stream() { return g_console_stream ? g_console_stream : stdout; }
 
 namespace console {
 
-void init() {
+void init(bool allow_terminal) {
   if (g_initialised) return;
   g_initialised = true;
   g_screen.reset();
-  if (terminal::open()) {
+  if (allow_terminal && terminal::open()) {
     attach_terminal_streams();
     terminal::present();
   }

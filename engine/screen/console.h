@@ -23,8 +23,9 @@ struct TextInfo {
 
 namespace console {
 
-// Chooses the back end (terminal when standard output is a terminal).
-void init();
+// Chooses the back end: the terminal when standard input and output are a
+// terminal and `allow_terminal`, else headless.
+void init(bool allow_terminal = true);
 bool is_terminal();
 void gotoxy(int x, int y);   // window-relative, 1-based
 int wherex();

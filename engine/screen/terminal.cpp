@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -84,9 +85,28 @@ void forget_shown() {
   g_shown_x = g_shown_y = g_shown_shape = -1;
 }
 
+// Scrolls the terminal itself for whole-screen scrolls, keeping the record
+// of what it shows in step.
+void scroll_shown(std::string& out) {
+  int k = g_screen.pending_scrolls;
+  g_screen.pending_scrolls = 0;
+  if (k <= 0) return;
+  if (k >= kScreenHeight) {
+    forget_shown();
+    return;
+  }
+  append_move(out, 1, kScreenHeight);
+  out += "\x1b[0m";
+  out.append(static_cast<size_t>(k), '\n');
+  std::copy(g_shown.begin() + k * kScreenWidth, g_shown.end(), g_shown.begin());
+  std::fill(g_shown.end() - k * kScreenWidth, g_shown.end(), 0xFFFFFFFF);
+  g_shown_x = g_shown_y = -1;
+}
+
 void present() {
   if (!g_active) return;
   std::string out;
+  scroll_shown(out);
   int last_attr = -1, pos_col = -1, pos_row = -1;
   for (int row = 1; row <= kScreenHeight; ++row) {
     for (int col = 1; col <= kScreenWidth; ++col) {
@@ -123,10 +143,14 @@ void suspend() {
   g_raw = false;
 }
 
+// What a program wrote stays on the terminal: the cells are taken as shown,
+// and later scrolls move that text up with the engine's own.
 void resume() {
   if (!g_active) return;
   enter_raw();
-  forget_shown();
+  std::copy(g_screen.cells.begin(), g_screen.cells.end(), g_shown.begin());
+  g_screen.pending_scrolls = 0;
+  g_shown_x = g_shown_y = -1;
   present();
 }
 
