@@ -178,21 +178,31 @@ int cmd_call(int count, char** tok) {
   return call_callpoint(count, tok);
 }
 
-int call_callpoint(int count, char** tok) {
-  std::string name = count > 2 ? tok[2] : "";
-  ExecutionContext record;
-  save_context(record);
+// Finds the callpoint a call names. On failure the context is restored and
+// the error report's status returned; kFound otherwise.
+constexpr int kFound = 1;
+static int locate_callpoint(const std::string& name, ExecutionContext& record, std::string& file,
+                     int32_t& position) {
   if (name.empty()) {
     restore_context(record);
     return report_error("No callpoint specified", nullptr, current_line());
   }
-  std::string file;
-  int32_t position = find_callpoint(name.c_str(), file);
+  position = find_callpoint(name.c_str(), file);
   g_ctx.saved_position = position;
   if (position < 0) {
     restore_context(record);
     return report_error("Callpoint '%s' not found", name.c_str(), current_line());
   }
+  return kFound;
+}
+
+int call_callpoint(int count, char** tok) {
+  std::string name = count > 2 ? tok[2] : "";
+  ExecutionContext record;
+  save_context(record);
+  std::string file;
+  int32_t position = 0;
+  if (int status = locate_callpoint(name, record, file, position); status != kFound) return status;
   if (args_save() != 0) report_constraint("nesting level");
   var_store(var_path("arg", "0").c_str(), name.c_str());
   if (store_call_arguments(count, tok, "arg", 3) != 0 ||
@@ -227,17 +237,9 @@ int call_in_view(int count, char** tok) {
   std::string name = count > 3 ? tok[3] : "";
   ExecutionContext record;
   save_context(record);
-  if (name.empty()) {
-    restore_context(record);
-    return report_error("No callpoint specified", nullptr, current_line());
-  }
   std::string file;
-  int32_t position = find_callpoint(name.c_str(), file);
-  g_ctx.saved_position = position;
-  if (position < 0) {
-    restore_context(record);
-    return report_error("Callpoint '%s' not found", name.c_str(), current_line());
-  }
+  int32_t position = 0;
+  if (int status = locate_callpoint(name, record, file, position); status != kFound) return status;
   if (from_top) {
     char separator[2] = {g_options.path_sep, 0};
     view_enter(separator);
