@@ -102,9 +102,10 @@ bool names_directory(const char* value) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Position 0 is a callpoint on the first line of its file: found too.
 bool names_callpoint(const char* value) {
   std::string file;
-  return find_callpoint(value, file) > 0;
+  return find_callpoint(value, file) >= 0;
 }
 
 // The attribute test of a comparison: built-in tests, then the evaluator's
