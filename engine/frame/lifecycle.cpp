@@ -40,6 +40,11 @@ const char* kDashLine = "-------------------------------------------------------
 
 void delete_work_files();
 
+// "P0" to "P9", "T0" to "T9": the numbered work-file suffixes.
+std::string digit_suffix(char letter, int digit) {
+  return {letter, static_cast<char>('0' + digit)};
+}
+
 // Names and texts for a cleanup from a signal handler, made in advance so
 // the handler only calls unlink, open and write.
 std::vector<std::string> g_cleanup_files;
@@ -49,8 +54,8 @@ std::string g_instance_line;
 void prepare_emergency_cleanup() {
   for (const char* suffix : {"TMP", "CMD", "LPP"}) g_cleanup_files.push_back(work_file_name(suffix));
   for (int i = 0; i < 10; ++i) {
-    g_cleanup_files.push_back(work_file_name(("P" + std::to_string(i)).c_str()));
-    g_cleanup_files.push_back(work_file_name(("T" + std::to_string(i)).c_str()));
+    g_cleanup_files.push_back(work_file_name(digit_suffix('P', i).c_str()));
+    g_cleanup_files.push_back(work_file_name(digit_suffix('T', i).c_str()));
   }
   g_instance_file = g_paths.work_dir + "WK000.PID";
   if (g_instance > 0)
@@ -82,8 +87,7 @@ void prepare_emergency_cleanup() {
 
 void delete_pipe_files() {
   for (int i = 0; i < 10; ++i) {
-    std::string suffix = "P" + std::to_string(i);
-    remove_file(work_file_name(suffix.c_str()));
+    remove_file(work_file_name(digit_suffix('P', i).c_str()));
   }
 }
 
@@ -106,8 +110,7 @@ void delete_work_files() {
   remove_file(work_file_name("LPP"));
   delete_pipe_files();
   for (int i = 0; i < 10; ++i) {
-    std::string suffix = "T" + std::to_string(i);
-    remove_file(work_file_name(suffix.c_str()));
+    remove_file(work_file_name(digit_suffix('T', i).c_str()));
   }
   release_instance_number();
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,9 @@ struct FileCloser {
 FILE* open_tracked_work_file(const std::string& path) {
   std::unique_ptr<FILE, FileCloser> own(open_work_file(path, "w"));
   if (!own) return nullptr;
-  std::string alias = "/proc/self/fd/" + std::to_string(::fileno(own.get()));
-  return open_tracked(alias.c_str(), "w");
+  char alias[40];
+  std::snprintf(alias, sizeof alias, "/proc/self/fd/%d", ::fileno(own.get()));
+  return open_tracked(alias, "w");
 }
 
 int open_pipe(const char* part) {
@@ -111,7 +113,9 @@ int open_pipe(const char* part) {
   g_ctx.redirection_target = command;
   if (g_pipe_counter < 0 || g_pipe_counter >= kPipeDigits)
     return report_target_error("Too many open pipes", nullptr);
-  std::string name = work_file_name(("P" + std::to_string(g_pipe_counter)).c_str());
+  char suffix[4];
+  std::snprintf(suffix, sizeof suffix, "P%d", g_pipe_counter);
+  std::string name = work_file_name(suffix);
   FILE* pipe = open_tracked_work_file(name);
   if (!pipe) return report_target_error("Too many open pipes", nullptr);
   g_ctx.pipe_name = name;
