@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
