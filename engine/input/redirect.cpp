@@ -91,15 +91,10 @@ struct FileCloser {
 };
 
 // A work file opened safely (no symbolic link followed, mode 0600) and
-// recorded in the tracked-file table. The tracked open goes through the
-// descriptor's own name, so the work directory's path (which may hold
-// blanks) is not rewritten as a redirection target would be.
+// recorded in the tracked-file table as it is: its path is not rewritten
+// as a redirection target would be.
 FILE* open_tracked_work_file(const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> own(open_work_file(path, "w"));
-  if (!own) return nullptr;
-  char alias[40];
-  std::snprintf(alias, sizeof alias, "/proc/self/fd/%d", ::fileno(own.get()));
-  return open_tracked(alias, "w");
+  return track_stream(open_work_file(path, "w"));
 }
 
 int open_pipe(const char* part) {

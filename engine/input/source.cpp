@@ -219,10 +219,26 @@ int current_line() {
 // ---------------------------------------------------------------------------
 // Tracked files.
 
+namespace {
+FILE* record_tracked(FILE* stream);
+}  // namespace
+
 FILE* open_tracked(const char* name, const char* mode) {
   std::string path = tracked_file_name(name);
   check_limit(g_tracked_count + 1, kMaxTrackedOpen, "max open files");
-  FILE* stream = open_named_file(path, mode);
+  return record_tracked(open_named_file(path, mode));
+}
+
+FILE* track_stream(FILE* stream) {
+  if (!stream) return nullptr;
+  // The constraint ends the statement: the stream is not left open.
+  if (g_tracked_count + 2 >= kMaxTrackedOpen) std::fclose(stream);
+  check_limit(g_tracked_count + 1, kMaxTrackedOpen, "max open files");
+  return record_tracked(stream);
+}
+
+namespace {
+FILE* record_tracked(FILE* stream) {
   if (!stream) return nullptr;
   FILE*& slot = g_tracked[static_cast<size_t>(g_tracked_count)];
   if (slot) {
@@ -235,6 +251,7 @@ FILE* open_tracked(const char* name, const char* mode) {
   ++g_tracked_count;
   return stream;
 }
+}  // namespace
 
 int close_tracked(FILE* stream) {
   if (!stream || g_tracked_count == 0) return -1;

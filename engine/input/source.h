@@ -23,6 +23,8 @@ void source_seek(int32_t position);
 int current_line();
 
 FILE* open_tracked(const char* name, const char* mode);
+// Records a stream opened elsewhere (a work file) in the table.
+FILE* track_stream(FILE* stream);
 int close_tracked(FILE* stream);
 void close_tracked_from(int slot);
 int tracked_count();

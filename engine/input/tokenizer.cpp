@@ -147,6 +147,8 @@ class Reader {
   }
 
   int read_reference(char* name, int depth);
+  // Looks a reference up (the store message on failure); its length.
+  size_t expand_value(const char* name, char* value);
   int read_bracket(char* value);
   int read(int16_t& count, char** tok);
 
@@ -280,9 +282,7 @@ int Reader::read_bracket(char* value) {
       char name[kNameBuffer + 1];
       if (read_reference(name, 0) != 0) fail("Illegal variable name");
       char found[kStatementBuffer + 1];
-      if (var_read_expand(name, found, kStatementBuffer) != 0)
-        fail_store("No such variable '%s'", name);
-      size_t n = std::strlen(found);
+      size_t n = expand_value(name, found);
       within(length + static_cast<long>(n), kStatementBuffer, "input string");
       std::memcpy(value + length, found, n);
       length += static_cast<int>(n);
@@ -297,6 +297,12 @@ int Reader::read_bracket(char* value) {
   value[length] = 0;
   if (evaluate_expression(value, value) != 0) fail(eval_error_text());
   return 0;
+}
+
+size_t Reader::expand_value(const char* name, char* value) {
+  if (var_read_expand(name, value, kStatementBuffer) != 0)
+    fail_store("No such variable '%s'", name);
+  return std::strlen(value);
 }
 
 void Reader::first_word_comment() {
@@ -316,9 +322,7 @@ void Reader::first_word_variable() {
   char name[kNameBuffer + 1];
   if (read_reference(name, 0) != 0) fail("Illegal variable name");
   char value[kStatementBuffer + 1];
-  if (var_read_expand(name, value, kStatementBuffer) != 0)
-    fail_store("No such variable '%s'", name);
-  size_t n = std::strlen(value);
+  size_t n = expand_value(name, value);
   within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
   raw_append_text(value, n);
   raw_append(' ');
@@ -438,9 +442,7 @@ void Reader::variable() {
     target_seen_ = true;
   } else {
     char value[kStatementBuffer + 1];
-    if (var_read_expand(name, value, kStatementBuffer) != 0)
-      fail_store("No such variable '%s'", name);
-    size_t n = std::strlen(value);
+    size_t n = expand_value(name, value);
     within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
     raw_append(kValueQuote);
     raw_append_text(value, n);
