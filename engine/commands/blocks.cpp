@@ -52,12 +52,6 @@ void write_text(FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// Makes the top view and then the view of the view path text current.
-void enter_context_view() {
-  view_enter(separator_text().c_str());
-  view_enter(g_ctx.view_path.c_str());
-}
-
 // Puts the current view back when a setblock that entered a view ends, also
 // when an error report leaves through the recovery point.
 class ViewRestore {

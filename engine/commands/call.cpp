@@ -137,9 +137,8 @@ int enter_call_view(const std::string& view, ExecutionContext& record) {
     restore_context(record);
     return report_error(message.c_str(), nullptr, current_line());
   }
-  std::string top = std::string(1, g_options.var_prefix) + g_options.path_sep;
   std::string path = g_ctx.view_path;
-  if (path != top) path += g_options.path_sep;
+  if (path != top_view_path()) path += g_options.path_sep;
   path += view;
   if (path.size() >= kViewPathLimit) {
     restore_context(record);
@@ -240,11 +239,7 @@ int call_in_view(int count, char** tok) {
   std::string file;
   int32_t position = 0;
   if (int status = locate_callpoint(name, record, file, position); status != kFound) return status;
-  if (from_top) {
-    char separator[2] = {g_options.path_sep, 0};
-    view_enter(separator);
-    g_ctx.view_path = std::string(1, g_options.var_prefix) + g_options.path_sep;
-  }
+  if (from_top) enter_top_view();
   std::string view = view_name_for(name, is_class);
   if (int status = store_view_arguments(count, tok, view, name, record)) return status;
   if (int status = enter_call_view(view, record)) return status;

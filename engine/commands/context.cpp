@@ -39,13 +39,22 @@ int reopen_record_file(const ExecutionContext& record) {
   return 0;
 }
 
+}  // namespace
+
+std::string top_view_path() { return std::string(1, g_options.var_prefix) + g_options.path_sep; }
+
+int enter_top_view() {
+  char separator[2] = {g_options.path_sep, 0};
+  int status = view_enter(separator);
+  g_ctx.view_path = top_view_path();
+  return status;
+}
+
 void enter_context_view() {
   char separator[2] = {g_options.path_sep, 0};
   view_enter(separator);
   view_enter(g_ctx.view_path.c_str());
 }
-
-}  // namespace
 
 void save_context(ExecutionContext& record) {
   if (g_ctx.source) g_ctx.saved_position = source_tell();

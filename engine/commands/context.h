@@ -32,6 +32,14 @@ extern bool g_pending_return;
 // Trace mode: 0 every statement, 1 off, 2 on entry, 4 when a key waits.
 extern int g_trace_mode;
 
+// The view path text of the top view: prefix and separator ("$:").
+std::string top_view_path();
+// Makes the top view current and sets the view path text to it; the result
+// of view_enter.
+int enter_top_view();
+// Makes the view named by the view path text current again.
+void enter_context_view();
+
 void save_context(ExecutionContext& record);
 int restore_context(ExecutionContext& record);
 

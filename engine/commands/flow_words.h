@@ -48,7 +48,4 @@ inline bool has_var_prefix(const char* word) {
 // The variable prefix as a one-character text, for messages.
 inline std::string prefix_text() { return std::string(1, g_options.var_prefix); }
 
-// The path separator alone: entering it makes the top view current.
-inline std::string separator_text() { return std::string(1, g_options.path_sep); }
-
 }  // namespace vorn

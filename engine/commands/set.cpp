@@ -38,16 +38,7 @@ int report(const char* format, const char* argument = nullptr) {
 
 int report_store() { return report(store_message()); }
 
-std::string top_view_path() {
-  return std::string(1, g_options.var_prefix) + g_options.path_sep;
-}
 
-const char* separator_alone() {
-  static char text[2];
-  text[0] = g_options.path_sep;
-  text[1] = 0;
-  return text;
-}
 
 // The name without its prefix (when it has one).
 const char* without_prefix(const char* name) {
@@ -148,8 +139,7 @@ int set_read_key(int count, char** tok) {
 }
 
 int set_clear() {
-  view_enter(separator_alone());
-  g_ctx.view_path = top_view_path();
+  enter_top_view();
   view_clear();
   var_delete("sys");
   forget_callpoints();
@@ -159,10 +149,7 @@ int set_clear() {
 int set_view(int count, char** tok, bool from_top) {
   if (int r = set_args_check(CountRule::exactly, 4, 3, 0, count, tok))
     return rejected_status(r);
-  if (from_top) {
-    view_enter(separator_alone());
-    g_ctx.view_path = top_view_path();
-  }
+  if (from_top) enter_top_view();
   if (view_enter(tok[3]) != 0) return report_store();
   const char* name = without_prefix(tok[3]);
   if (g_ctx.view_path.size() + std::strlen(tok[3]) >= kMaxViewPathChars)

@@ -36,17 +36,6 @@ const char* prefix_text() {
   return text;
 }
 
-const char* separator_alone() {
-  static char text[2];
-  text[0] = g_options.path_sep;
-  text[1] = 0;
-  return text;
-}
-
-std::string top_view_path() {
-  return std::string(1, g_options.var_prefix) + g_options.path_sep;
-}
-
 bool has_prefix(const char* token) { return token[0] == g_options.var_prefix; }
 
 // Enters another view for a listing and puts the current view back
@@ -56,10 +45,7 @@ class ViewVisit {
   ViewVisit() = default;
   ViewVisit(const ViewVisit&) = delete;
   ViewVisit& operator=(const ViewVisit&) = delete;
-  ~ViewVisit() {
-    view_enter(separator_alone());
-    view_enter(g_ctx.view_path.c_str());
-  }
+  ~ViewVisit() { enter_context_view(); }
 };
 
 // ---- unset ---------------------------------------------------------------
@@ -74,8 +60,7 @@ int unset_env(int count, char** tok) {
 
 int unset_option(const char* option) {
   if (option_match(option, "-view")) {
-    if (view_enter(separator_alone()) != 0) return report_store();
-    g_ctx.view_path = top_view_path();
+    if (enter_top_view() != 0) return report_store();
     return 0;
   }
   if (option_match(option, "-sys")) return var_delete("sys");

@@ -53,8 +53,7 @@ void blank_last_line() {
 }
 
 void store_exit_code(int code) {
-  std::string path = std::string("sys") + g_options.path_sep + "errlev";
-  var_store(path.c_str(), std::to_string(code).c_str());
+  store_sys_value("errlev", std::to_string(code));
 }
 
 // -force: the words after the option, each followed by a blank, through the

@@ -109,11 +109,6 @@ const char* short_file_name(const char* path) {
   return buffer;
 }
 
-void store_sys_value(const char* name, const std::string& value) {
-  std::string path = std::string("sys") + g_options.path_sep + name;
-  var_store(path.c_str(), value.c_str());
-}
-
 [[noreturn]] void recovery_jump() { throw RecoveryJump{}; }
 [[noreturn]] void return_all_jump() { throw RecoveryJump{true}; }
 

@@ -46,6 +46,4 @@ void install_signal_handlers();
 namespace vorn {
 // Prints an engine line on standard error at the start of the last line.
 void print_on_last_line(const std::string& line);
-// Stores a value in the sys view ("sys" + separator + name).
-void store_sys_value(const char* name, const std::string& value);
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/screen/console.h"
+#include "engine/vars/store.h"
 
 namespace vorn {
 

@@ -178,20 +178,13 @@ void start_instance() {
   engine_shutdown();
 }
 
-void enter_top_view() {
-  char sep[2] = {g_options.path_sep, 0};
-  view_enter(sep);
-  std::string top = std::string(1, g_options.var_prefix) + g_options.path_sep;
-  view_enter(top.c_str());
-  g_ctx.view_path = top;
-}
-
 void host_start(int argc, char** argv) {
   HookArgs args;
   args.argc = argc;
   args.argv = argv;
   call_hook(kHookHostStart, args);
   enter_top_view();
+  view_enter(g_ctx.view_path.c_str());
 }
 
 void call_simple_hook(int hook) {
@@ -340,7 +333,7 @@ void engine_test_init() {
   console::init();
   fill_option_defaults(false);
   store_init();
-  g_ctx.view_path = std::string(1, g_options.var_prefix) + g_options.path_sep;
+  g_ctx.view_path = top_view_path();
   g_echo_stream = console_stream();
 }
 
@@ -358,7 +351,7 @@ void engine_test_init() {
   start_instance();
   fill_option_defaults(false);
   store_init();
-  g_ctx.view_path = std::string(1, g_options.var_prefix) + g_options.path_sep;
+  g_ctx.view_path = top_view_path();
   install_signal_handlers();
   g_echo_stream = console_stream();
   create_work_files();

@@ -160,6 +160,8 @@ const VarNode* path_cache_node(int entry);
 // Variables.
 // Stores a value (cut to 100 characters) at the path.
 int var_store(const char* path, const char* value);
+// Publishes an engine status value in the sys view ("sys", separator, name).
+int store_sys_value(const char* name, const std::string& value);
 VarNode* var_find(const char* path);
 int var_read(const char* path, char* out, int limit);
 int var_read_expand(const char* name, char* out, int limit);

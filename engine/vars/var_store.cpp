@@ -46,6 +46,11 @@ int read_attribute(const char* path, char* out, int limit) {
 
 }  // namespace
 
+int store_sys_value(const char* name, const std::string& value) {
+  std::string path = std::string("sys") + g_options.path_sep + name;
+  return var_store(path.c_str(), value.c_str());
+}
+
 int var_store(const char* path, const char* value) {
   if (store_low_memory()) {
     store_error("Memory limit exceeded", nullptr);
