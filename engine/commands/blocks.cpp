@@ -36,11 +36,7 @@ constexpr int kMaxWrapWidth = 80;
 constexpr int kFileRangeLast = 32766;
 constexpr int kSectionByte = 0xFF;
 
-int report(const char* format, const char* argument = nullptr) {
-  return report_error(format, argument, current_line());
-}
-
-int report_missing_end() { return report("Missing 'endblock' statement"); }
+int report_missing_end() { return report_here("Missing 'endblock' statement"); }
 
 bool is_space(int c) { return c >= 0 && std::isspace(static_cast<unsigned char>(c)); }
 
@@ -168,21 +164,21 @@ int read_records() {
     if (!skip_to_value(source)) return report_missing_end();
     if (!read_record_value(source, value)) return report_missing_end();
     if (word_equal(name, "endblock") && (value.empty() || value[0] == '#')) return 0;
-    if (value.empty() && report("Missing value in 'setblock' command") != 0) return -1;
+    if (value.empty() && report_here("Missing value in 'setblock' command") != 0) return -1;
     trim_trailing_space(value, 0);
-    if (var_store(name, value.c_str()) != 0 && report(store_message()) != 0) return -1;
+    if (var_store(name, value.c_str()) != 0 && report_here(store_message()) != 0) return -1;
   }
 }
 
 int plain_setblock(int count, char** tok) {
-  if (count != 2 && count != 3) return report("Wrong argument count");
-  if (!g_ctx.source) return report("No source file");
+  if (count != 2 && count != 3) return report_here("Wrong argument count");
+  if (!g_ctx.source) return report_here("No source file");
   if (count == 2) return read_records();
   const char* view = tok[2];
   if (!has_var_prefix(view) && !g_options.optional_prefix)
-    return report("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
   var_delete(view);
-  if (view_enter(view) != 0) return report(store_message());
+  if (view_enter(view) != 0) return report_here(store_message());
   ViewRestore restore;
   return read_records();
 }
@@ -190,8 +186,8 @@ int plain_setblock(int count, char** tok) {
 // The two messages of a VIEW word that is not right.
 int misplaced(char** tok, int count) {
   if (word_at(count, tok, 4)[0] == '=')
-    return report("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
-  return report("Misplaced '=' in 'setblock' command");
+    return report_here("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
+  return report_here("Misplaced '=' in 'setblock' command");
 }
 
 bool names_view_word(const char* word) {
@@ -210,21 +206,21 @@ int file_setblock(int count, char** tok) {
   int first = 1;
   int last = kFileRangeLast;
   if (third[0] == '=') {
-    if (count != 5 && count != 8) return report("Wrong argument count");
+    if (count != 5 && count != 8) return report_here("Wrong argument count");
     if (count == 8 && !read_range(tok, 5, first, last))
-      return report("Invalid line specification");
-    if (pairs_load_file(tok[4], first, last) != 0) return report(store_message());
+      return report_here("Invalid line specification");
+    if (pairs_load_file(tok[4], first, last) != 0) return report_here(store_message());
     return 0;
   }
   if (!names_view_word(third)) return misplaced(tok, count);
-  if (count != 6 && count != 9) return report("Wrong argument count");
+  if (count != 6 && count != 9) return report_here("Wrong argument count");
   if (count == 9 && !read_range(tok, 6, first, last))
-    return report("Invalid line specification");
+    return report_here("Invalid line specification");
   if (set_args_check(CountRule::at_least, 6, 3, 4, count, tok) != 0) return -1;
   var_delete(third);
-  if (view_enter(third) != 0) return report(store_message());
+  if (view_enter(third) != 0) return report_here(store_message());
   ViewRestore restore;
-  if (pairs_load_file(tok[5], first, last) != 0 && report(store_message()) != 0) return -1;
+  if (pairs_load_file(tok[5], first, last) != 0 && report_here(store_message()) != 0) return -1;
   return 0;
 }
 
@@ -259,12 +255,12 @@ int command_setblock(int count, char** tok) {
   long noted = 0;
   if (capture_command(count, tok, start, noted) != 0) return -1;
   // Unlike the other forms, the view is not emptied first.
-  if (!view.empty() && view_enter(view.c_str()) != 0) return report(store_message());
+  if (!view.empty() && view_enter(view.c_str()) != 0) return report_here(store_message());
   int loaded = pairs_load(g_cmd_file, 1, kFileRangeLast);
   std::fseek(g_cmd_file, noted, SEEK_SET);
   g_ctx.view_path = kept_path;
   enter_context_view();
-  if (loaded != 0) return report(store_message());
+  if (loaded != 0) return report_here(store_message());
   return 0;
 }
 
@@ -325,9 +321,9 @@ int cmd_echoblock(int count, char** tok) {
     args.text1 = option + 1;
     args.stream = g_ctx.source;
     if (call_hook(kHookEchoblockOption, args) == 0) return 0;
-    return report("Unknown command option");
+    return report_here("Unknown command option");
   }
-  if (count != 2) return report("Wrong argument count");
+  if (count != 2) return report_here("Wrong argument count");
   return plain_block();
 }
 
@@ -341,7 +337,7 @@ int cmd_setblock(int count, char** tok) {
     args.text2 = word_at(count, tok, 3);
     args.stream = g_ctx.source;
     if (call_hook(kHookSetblockOption, args) == 0) return 0;
-    return report("Unknown command option");
+    return report_here("Unknown command option");
   }
   return plain_setblock(count, tok);
 }

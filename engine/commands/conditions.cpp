@@ -32,10 +32,6 @@ namespace {
 
 char g_no_word[1] = {0};
 
-int report(const char* format, const char* argument = nullptr) {
-  return report_error(format, argument, current_line());
-}
-
 // ---------------------------------------------------------------------------
 // Attribute tests.
 
@@ -113,7 +109,7 @@ bool names_callpoint(const char* value) {
 int attribute_truth(const char* value, const char* attribute) {
   int truth = test_value_attribute(value, attribute);
   if (truth == -1) truth = test_attribute(value, attribute);
-  if (truth == -1) return report("Invalid attribute '%s' in test", attribute);
+  if (truth == -1) return report_here("Invalid attribute '%s' in test", attribute);
   return truth;
 }
 
@@ -128,8 +124,8 @@ const char* numeric_operand(const char* word) {
 int compare_numbers(const char* a, const char* op, const char* b) {
   a = numeric_operand(a);
   b = numeric_operand(b);
-  if (test_attribute(a, "float") != 1) return report("Non-numeric operand '%s'", a);
-  if (test_attribute(b, "float") != 1) return report("Non-numeric operand '%s'", b);
+  if (test_attribute(a, "float") != 1) return report_here("Non-numeric operand '%s'", a);
+  if (test_attribute(b, "float") != 1) return report_here("Non-numeric operand '%s'", b);
   float x = 0, y = 0;
   std::sscanf(a, "%f", &x);
   std::sscanf(b, "%f", &y);
@@ -254,7 +250,7 @@ int skip_to_end_word(const char* open_word, const char* end_word) {
       continue;
     }
     if (is_loop_end_word(word)) {
-      int status = report("Unexpected '%s' delimiter", word);
+      int status = report_here("Unexpected '%s' delimiter", word);
       if (blocks.size() == 1 || status == -1) return status;
       blocks.pop_back();
       continue;
@@ -277,7 +273,7 @@ int skip_false_branch() {
       if (skip_to_end_word(nested.c_str(), ("end" + nested).c_str()) == -1) return -1;
       continue;
     }
-    if (is_loop_end_word(word)) return report("Unexpected '%s' in 'if' block", word);
+    if (is_loop_end_word(word)) return report_here("Unexpected '%s' in 'if' block", word);
     // The rest of an else line is read as the next statement.
     if (first_chars_equal(word, "endif") || first_chars_equal(word, "else")) return 0;
     skip_rest_of_line();
@@ -298,7 +294,7 @@ int cmd_if(int count, char** tok) {
   int status = skip_false_branch();
   if (status == -1) {
     source_seek(saved);
-    return report("Missing 'endif' statement");
+    return report_here("Missing 'endif' statement");
   }
   return status;
 }
@@ -313,7 +309,7 @@ int if_condition(int count, char** tok) {
     HookArgs args;
     args.text1 = option + 1;
     int truth = call_hook(kHookConditionOption, args);
-    if (truth < 0) return report("Unknown command option");
+    if (truth < 0) return report_here("Unknown command option");
     return truth != 0 ? 1 : 0;
   }
   if (option_match(option, g_options.eval_option.c_str()))
@@ -337,14 +333,14 @@ int condition_list(int count, char** words) {
     if ((word_equal(word(i + 1), "is") && word_equal(word(i + 2), "not")) ||
         word_equal(word(i + 1), "not")) {
       if (i + 3 > last) {
-        report("Wrong argument count");
+        report_here("Wrong argument count");
         return -1;
       }
       value = compare_words(word(i), word(i + 1), word(i + 2), word(i + 3));
       i += 4;
     } else {
       if (i + 2 > last) {
-        report("Wrong argument count");
+        report_here("Wrong argument count");
         return -1;
       }
       value = compare_words(word(i), word(i + 1), word(i + 2), g_no_word);
@@ -361,7 +357,7 @@ int condition_list(int count, char** words) {
     } else if (word_equal(connective, "or")) {
       conjunction = false;
     } else {
-      report("Invalid logical operator '%s'", connective);
+      report_here("Invalid logical operator '%s'", connective);
       return -1;
     }
   }
@@ -385,7 +381,7 @@ int compare_words(char* a, const char* op, char* b, char* d) {
     int truth = attribute_truth(a, b);
     return truth < 0 ? truth : (truth != 0 ? 1 : 0);
   }
-  return report("Unknown comparison operator");
+  return report_here("Unknown comparison operator");
 }
 
 int test_value_attribute(const char* value, const char* attribute) {
@@ -439,7 +435,7 @@ int expression_condition(int count, char** words) {
   char text[kStatementBuffer];
   char value[kStatementBuffer];
   join_tokens(count - 1, words, 1, text);
-  if (evaluate_expression(text, value) != 0) return report(eval_error_text());
+  if (evaluate_expression(text, value) != 0) return report_here(eval_error_text());
   return (static_cast<uint32_t>(text_long(value)) & 0xFFFFu) != 0 ? 1 : 0;
 }
 

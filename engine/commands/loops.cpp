@@ -83,12 +83,6 @@ struct LoopRun {
   std::string member_path;  // foreach
 };
 
-int report(const char* format, const char* argument = nullptr) {
-  return report_error(format, argument, current_line());
-}
-
-int report_store() { return report(store_message()); }
-
 // This loop's record; the table no longer holding it is a sequencing fault.
 LoopRecord& own_record(const LoopRun& run) {
   LoopRecord* record = g_loop_table[run.level];
@@ -144,7 +138,7 @@ int control_check(const LoopRun& run, bool& refused) {
   refused = here != record.control_position;
   if (!refused) return 0;
   end_loop(run);
-  return report("Multiple loop control statements");
+  return report_here("Multiple loop control statements");
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +157,7 @@ int foreach_pass(LoopRun& run, int count, char** tok) {
     var = tok[3];
     view = tok[5];
   } else {
-    return report("Syntax error in 'foreach' statement");
+    return report_here("Syntax error in 'foreach' statement");
   }
   std::string view_name = std::strncmp(view, "(view) ", 7) == 0 ? view + 7 : view;
   char member[kNameBuffer + 1];
@@ -171,7 +165,7 @@ int foreach_pass(LoopRun& run, int count, char** tok) {
   if (attr_read(from, run.first_pass ? "first" : "next", member) != 0) return report_store();
   if (std::strcmp(member, kNullText) == 0) {
     if (!run.first_pass) return 1;
-    return report("Variable '%s' not subscripted", view);
+    return report_here("Variable '%s' not subscripted", view);
   }
   run.member_path = view_name + g_options.path_sep + member;
   if (run.member_path.size() > static_cast<size_t>(kMemberPathChars))
@@ -203,17 +197,17 @@ int store_counter(const char* var, int32_t value) {
 
 int counting_first_pass(LoopRun& run, int count, char** tok) {
   const char* var = tok[2];
-  if (count > 9) return report("Syntax error in 'for' statement");
+  if (count > 9) return report_here("Syntax error in 'for' statement");
   if (!has_var_prefix(var) && !g_options.optional_prefix)
-    return report("Misplaced '%s' prefix in variable name", prefix_text().c_str());
+    return report_here("Misplaced '%s' prefix in variable name", prefix_text().c_str());
   int32_t step = 1;
   if (first_chars_equal(word_at(count, tok, 7), "by")) {
     const char* by = word_at(count, tok, 8);
-    if (test_attribute(by, "integer") != 1) return report("Non-numeric 'by' value");
+    if (test_attribute(by, "integer") != 1) return report_here("Non-numeric 'by' value");
     step = text_long(by);
   }
-  if (test_attribute(tok[4], "integer") != 1) return report("Non-numeric 'for' start value");
-  if (test_attribute(tok[6], "integer") != 1) return report("Non-numeric 'for' end value");
+  if (test_attribute(tok[4], "integer") != 1) return report_here("Non-numeric 'for' start value");
+  if (test_attribute(tok[6], "integer") != 1) return report_here("Non-numeric 'for' end value");
   int32_t start = text_long(tok[4]);
   int32_t end = text_long(tok[6]);
   if ((start < end && step < 0) || (start > end && step > 0) || step == 0) return 1;
@@ -239,12 +233,12 @@ int counting_for(LoopRun& run, int count, char** tok) {
 // The file for.
 
 int open_loop_file(LoopRecord& record, int count, char** tok) {
-  if (count != 6 && count != 9) return report("Wrong argument count");
+  if (count != 6 && count != 9) return report_here("Wrong argument count");
   if (!has_var_prefix(tok[3]) && !g_options.optional_prefix)
-    return report("Misplaced '%s' in 'for' command", prefix_text().c_str());
-  if (!word_equal(tok[4], "=")) return report("Misplaced '=' in 'for' command");
+    return report_here("Misplaced '%s' in 'for' command", prefix_text().c_str());
+  if (!word_equal(tok[4], "=")) return report_here("Misplaced '=' in 'for' command");
   FILE* file = open_tracked(tok[5], "r");
-  if (!file) return report("File '%s' not found", tok[5]);
+  if (!file) return report_here("File '%s' not found", tok[5]);
   record.file = file;
   if (count == 9) {
     record.first_line = text_short(tok[6]);
@@ -252,7 +246,7 @@ int open_loop_file(LoopRecord& record, int count, char** tok) {
     if (record.first_line < 1 || record.last_line < 1 || !word_equal(tok[7], "to")) {
       record.first_line = 1;
       record.last_line = kLastLineDefault;
-      int status = report("Invalid line specification");
+      int status = report_here("Invalid line specification");
       if (status != 0) return status;
     }
   }
@@ -299,7 +293,7 @@ struct ListWords {
 int list_from_view(const char* name, bool names) {
   VarNode* node = var_find(name);
   if (!node || !is_view(node) || !first_member(node->members))
-    return report("Argument is not a view");
+    return report_here("Argument is not a view");
   for (VarNode* m = first_member(node->members); m; m = next_member(m)) {
     const char* text = names ? m->name.c_str() : (m->value.has_value() ? m->value.c_str() : kNullText);
     std::fprintf(g_loop_file, "%s\n", text);
@@ -310,15 +304,15 @@ int list_from_view(const char* name, bool names) {
 int list_from_text(int count, char** tok) {
   const char* mode = "word";
   if (word_equal(word_at(count, tok, 6), "by")) {
-    if (count != 8) return report("Wrong argument count");
+    if (count != 8) return report_here("Wrong argument count");
     mode = tok[7];
   } else if (count != 6) {
-    return report("Wrong argument count");
+    return report_here("Wrong argument count");
   }
   strip_quotes(tok[5]);
   if (split_to_view(tok[3], tok[5], mode) != 0) return report_store();
   VarNode* node = var_find(tok[3]);
-  if (!node) return report("Syntax error in 'list' qualifier");
+  if (!node) return report_here("Syntax error in 'list' qualifier");
   for (VarNode* m = first_member(node->members); m; m = next_member(m))
     std::fprintf(g_loop_file, "%s\n", m->value.c_str());
   var_delete(tok[3]);
@@ -352,9 +346,9 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
   const char* option = word_at(count, tok, 2);
   const char* third = word_at(count, tok, 3);
   if (!has_var_prefix(option) && !has_var_prefix(third) && !g_options.optional_prefix)
-    return report("Misplaced '%s' in 'for' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'for' command", prefix_text().c_str());
   if (!word_equal(third, "=") && !word_equal(word_at(count, tok, 4), "="))
-    return report("Misplaced '=' in 'for' command");
+    return report_here("Misplaced '=' in 'for' command");
   if (!g_loop_file) return -1;
   int32_t list_start = own_record(run).list_start;
   std::fseek(g_loop_file, list_start, SEEK_SET);
@@ -372,11 +366,11 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
   } else if (option_match(option, "-name")) {
     status = list_from_view(view_word(5), true);
   } else if (is_option_word(option) && test_attribute(option, "float") != 1) {
-    return report("Unknown command option");
+    return report_here("Unknown command option");
   } else {
     const char* view = word_at(count, tok, 4);
     if (std::strncmp(view, "(view) ", 7) != 0 || !has_var_prefix(view + 7))
-      return report("Argument is not a view");
+      return report_here("Argument is not a view");
     status = list_from_view(view + 7, false);
   }
   if (status != 0) return status;
@@ -406,7 +400,7 @@ int next_element(LoopRun& run, const ListWords& words) {
       if (is_option_word(words.option.c_str()))
         target = &words.third;
       else if (!g_options.optional_prefix)
-        return report("Syntax error in 'for' statement");
+        return report_here("Syntax error in 'for' statement");
     }
     if (var_store(target->c_str(), text.c_str()) != 0) return report_store();
   }
@@ -469,7 +463,7 @@ StepResult break_statement(const LoopRun& run, int count, char** tok) {
   }
   if (option_match(option, "-loop") || count < 3) return {Step::end, 0};
   end_loop(run);
-  return leave(report("Unknown command option"));
+  return leave(report_here("Unknown command option"));
 }
 
 StepResult for_statement(LoopRun& run, int count, char** tok) {
@@ -561,13 +555,13 @@ int loop_condition(int count, char** tok) {
   size_t length = std::strlen(option);
   int truth = 0;
   if (option_match(option, g_options.cmd_option.c_str())) {
-    if (count != 3) return report("Wrong argument count");
+    if (count != 3) return report_here("Wrong argument count");
     truth = command_condition();
   } else if (count == 3 && is_option_word(option)) {
     HookArgs args;
     args.text1 = option + 1;
     truth = call_hook(kHookConditionOption, args);
-    if (truth < 0) return report("Unknown command option");
+    if (truth < 0) return report_here("Unknown command option");
   } else if (option_match(option, g_options.eval_option.c_str()) && length <= 5) {
     truth = expression_condition(count - 1, tok + 2);
   } else if (option_match(option, "-test") && length <= 5) {
@@ -580,7 +574,7 @@ int loop_condition(int count, char** tok) {
     args.text1 = option + 1;
     args.text2 = word_at(count, tok, 3);
     truth = call_hook(kHookConditionOption, args);
-    if (truth < 0) return report("Unknown command option");
+    if (truth < 0) return report_here("Unknown command option");
   } else {
     truth = condition_list(count, tok + 1);
   }

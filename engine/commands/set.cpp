@@ -32,12 +32,6 @@ constexpr long kEnvEntryLimit = 120;
 constexpr int kReadLimit = kNameBuffer;
 constexpr size_t kCurrentValueBuffer = 256;
 
-int report(const char* format, const char* argument = nullptr) {
-  return report_error(format, argument, current_line());
-}
-
-int report_store() { return report(store_message()); }
-
 
 
 // The name without its prefix (when it has one).
@@ -73,10 +67,10 @@ int arithmetic_result(char op, int32_t left, int32_t right, int32_t& result) {
   else if (op == '-') result = wrap(int64_t{left} - right);
   else if (op == '*') result = wrap(int64_t{left} * right);
   else if (op == '/') {
-    if (right == 0) return report("Divide by zero");
+    if (right == 0) return report_here("Divide by zero");
     result = wrap(int64_t{left} / right);
   } else {
-    if (right == 0) return report("Mod by zero");
+    if (right == 0) return report_here("Mod by zero");
     result = wrap(int64_t{left} % right);
   }
   return 0;
@@ -87,22 +81,22 @@ int set_arithmetic(const char* name, char op, char* operand, char* current) {
     strip_quotes(current);
     strip_quotes(operand);
     if (std::strlen(current) + std::strlen(operand) >= kMaxConcatChars)
-      return report("Result would exceed max string size");
+      return report_here("Result would exceed max string size");
     std::string joined = std::string(current) + operand;
     return store_or_report(name, joined.c_str());
   }
   int32_t left = 0, right = 0;
   if (!read_long(current[0] ? current : "0", left))
-    return report("Integer left value expected");
+    return report_here("Integer left value expected");
   if (!read_long(word_equal(operand, kNullText) ? "0" : operand, right))
-    return report("Integer right value expected");
+    return report_here("Integer right value expected");
   int32_t result = 0;
   if (int r = arithmetic_result(op, left, right, result)) return r;
   return store_or_report(name, std::to_string(result).c_str());
 }
 
 int set_operator(int count, char** tok) {
-  if (count != 5) return report("Wrong argument count");
+  if (count != 5) return report_here("Wrong argument count");
   if (int r = set_args_check(CountRule::none, 0, 2, 0, count, tok))
     return rejected_status(r);
   char* name = tok[2];
@@ -160,7 +154,7 @@ int set_view(int count, char** tok, bool from_top) {
 }
 
 int set_file(int count, char** tok) {
-  if (count != 6 && count != 9) return report("Wrong argument count");
+  if (count != 6 && count != 9) return report_here("Wrong argument count");
   if (int r = set_args_check(CountRule::at_least, 6, 3, 4, count, tok))
     return rejected_status(r);
   int32_t first = 1, last = kPairsMaxRecord;
@@ -168,7 +162,7 @@ int set_file(int count, char** tok) {
     read_long(tok[6], first);
     read_long(tok[8], last);
     if (first < 1 || last < 1 || !word_equal(tok[7], "to"))
-      return report("Invalid line specification");
+      return report_here("Invalid line specification");
   }
   return file_to_view(tok[3], tok[5], first, last) != 0 ? report_store() : 0;
 }
@@ -184,7 +178,7 @@ int set_list(int count, char** tok) {
   if (count != 6) {
     const char* mode_word = token_at(count, tok, 7);
     if (!word_equal(tok[6], "by") || !mode_word[0])
-      return report("Syntax error in 'list' qualifier");
+      return report_here("Syntax error in 'list' qualifier");
     mode = mode_word;
   }
   return split_to_view(tok[3], text, mode) != 0 ? report_store() : 0;
@@ -194,7 +188,7 @@ int set_eval(int count, char** tok) {
   if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
     return rejected_status(r);
   char* text = join_into_value(count, tok, 5);
-  if (evaluate_expression(text, text) != 0) return report(eval_error_text());
+  if (evaluate_expression(text, text) != 0) return report_here(eval_error_text());
   return store_or_report(tok[3], text);
 }
 
@@ -213,7 +207,7 @@ int set_env(int count, char** tok) {
   // The constraint is raised when value, name and 5 reach the limit.
   check_limit(static_cast<long>(std::strlen(value) + std::strlen(tok[3]) + 4), kEnvEntryLimit,
               "string length");
-  if (::setenv(name, value, 1) != 0) return report("Illegal environmental variable");
+  if (::setenv(name, value, 1) != 0) return report_here("Illegal environmental variable");
   return 0;
 }
 
@@ -233,22 +227,22 @@ int set_replace(int count, char** tok) {
   switch (count) {
     case 9:
       if (!is_qualifier(tok[5]) || !word_equal(tok[7], "by"))
-        return report("Syntax error in 'replace' statement");
+        return report_here("Syntax error in 'replace' statement");
       qualifier = tok[5], old_text = tok[6], new_text = tok[8];
       break;
     case 8:
-      if (!word_equal(tok[6], "by")) return report("Syntax error in 'replace' statement");
+      if (!word_equal(tok[6], "by")) return report_here("Syntax error in 'replace' statement");
       old_text = tok[5], new_text = tok[7];
       break;
     case 7:
-      if (!is_qualifier(tok[5])) return report("Syntax error in 'replace' statement");
+      if (!is_qualifier(tok[5])) return report_here("Syntax error in 'replace' statement");
       qualifier = tok[5], old_text = tok[6];
       break;
     case 6:
       old_text = tok[5];
       break;
     default:
-      return report("Wrong argument count");
+      return report_here("Wrong argument count");
   }
   char* text = g_value_buffer.data();
   if (var_read(tok[3], text, kValueBuffer) != 0) return report_store();
@@ -258,7 +252,7 @@ int set_replace(int count, char** tok) {
 }
 
 int set_host_option(int count, char** tok) {
-  if (!hook_installed(kHookSetOption)) return report("Unknown command option");
+  if (!hook_installed(kHookSetOption)) return report_here("Unknown command option");
   if (int r = set_args_check(CountRule::at_least, 5, 3, 4, count, tok))
     return rejected_status(r);
   std::string name = tok[3];
@@ -266,7 +260,7 @@ int set_host_option(int count, char** tok) {
   args.text1 = tok[2] + 1;
   args.text2 = name.c_str();
   args.text3 = join_into_value(count, tok, 5);
-  if (call_hook(kHookSetOption, args) != 0) return report("Unknown command option");
+  if (call_hook(kHookSetOption, args) != 0) return report_here("Unknown command option");
   return 0;
 }
 
@@ -311,14 +305,14 @@ int set_args_check(CountRule rule, int required, int name_index,
   bool count_ok = true;
   if (rule == CountRule::exactly && required != 0) count_ok = (count == required);
   if (rule == CountRule::at_least && required != 0) count_ok = (count >= required);
-  if (!count_ok) return rejected(report("Wrong argument count"));
+  if (!count_ok) return rejected(report_here("Wrong argument count"));
   if (name_index != 0 && !g_options.optional_prefix &&
       token_at(count, tok, name_index)[0] != g_options.var_prefix) {
     const char prefix[2] = {g_options.var_prefix, 0};
-    return rejected(report("Misplaced '%s' prefix in variable name", prefix));
+    return rejected(report_here("Misplaced '%s' prefix in variable name", prefix));
   }
   if (equals_index != 0 && token_at(count, tok, equals_index)[0] != '=')
-    return rejected(report("Misplaced '=' in 'set' command"));
+    return rejected(report_here("Misplaced '=' in 'set' command"));
   return 0;
 }
 

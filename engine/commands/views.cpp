@@ -23,12 +23,6 @@ constexpr const char* kViewMark = "(view) ";
 constexpr size_t kViewMarkChars = 7;
 constexpr int32_t kLastListedMember = 32767;
 
-int report(const char* format, const char* argument = nullptr) {
-  return report_error(format, argument, current_line());
-}
-
-int report_store() { return report(store_message()); }
-
 const char* prefix_text() {
   static char text[2];
   text[0] = g_options.var_prefix;
@@ -51,7 +45,7 @@ class ViewVisit {
 // ---- unset ---------------------------------------------------------------
 
 int unset_env(int count, char** tok) {
-  if (count != 4) return report("Wrong argument count");
+  if (count != 4) return report_here("Wrong argument count");
   std::string name = tok[3];
   if (!name.empty() && name[0] == g_options.var_prefix) name.erase(0, 1);
   if (!name.empty() && std::getenv(name.c_str())) ::unsetenv(name.c_str());
@@ -71,7 +65,7 @@ int unset_option(const char* option) {
   if (option_match(option, "-all")) return view_clear();
   HookArgs args;
   args.text1 = option + 1;
-  if (call_hook(kHookUnsetOption, args) != 0) return report("Unknown command option");
+  if (call_hook(kHookUnsetOption, args) != 0) return report_here("Unknown command option");
   return 0;
 }
 
@@ -82,25 +76,25 @@ int unset_option(const char* option) {
 int check_view_argument(const char* token, std::string& name) {
   auto rejected = [](int status) { return status != 0 ? status : 1; };
   if (std::strncmp(token, kViewMark, kViewMarkChars) != 0)
-    return rejected(report("Argument is not a view"));
+    return rejected(report_here("Argument is not a view"));
   const char* view = token + kViewMarkChars;
   if (!g_options.optional_prefix && !has_prefix(view))
-    return rejected(report("Misplaced '%s' prefix in variable name", prefix_text()));
+    return rejected(report_here("Misplaced '%s' prefix in variable name", prefix_text()));
   char value[kNameBuffer + 1] = {};
   if (var_read(view, value, kNameBuffer) != 0) return rejected(report_store());
-  if (!word_equal(value, kViewValue)) return rejected(report("Argument is not a view"));
+  if (!word_equal(value, kViewValue)) return rejected(report_here("Argument is not a view"));
   name = view;
   return 0;
 }
 
 int list_values(int count, char** tok) {
-  if (count != 4 && count != 7) return report("Wrong argument count");
+  if (count != 4 && count != 7) return report_here("Wrong argument count");
   int32_t first = 1, last = kLastListedMember;
   if (count == 7) {
     read_long(tok[4], first);
     read_long(tok[6], last);
     if (first < 1 || last < 1 || !word_equal(tok[5], "to"))
-      return report("Invalid line specification");
+      return report_here("Invalid line specification");
   }
   std::string view;
   if (int r = check_view_argument(tok[3], view)) return rejected_status(r);
@@ -116,7 +110,7 @@ int list_values(int count, char** tok) {
 
 int list_tree(int count, char** tok) {
   if (count == 3) return list_view_tree("", current_output()) != 0 ? report_store() : 0;
-  if (count != 4) return report("Wrong argument count");
+  if (count != 4) return report_here("Wrong argument count");
   std::string view;
   if (int r = check_view_argument(tok[3], view)) return rejected_status(r);
   int listed = 0;
@@ -166,10 +160,10 @@ int list_option(const char* option) {
     return 0;
   }
   if (option_match(option, "-scr"))
-    return print_screen_status(option + 1) != 0 ? report("Unknown command option") : 0;
+    return print_screen_status(option + 1) != 0 ? report_here("Unknown command option") : 0;
   HookArgs args;
   args.text1 = option + 1;
-  if (call_hook(kHookListOption, args) != 0) return report("Unknown command option");
+  if (call_hook(kHookListOption, args) != 0) return report_here("Unknown command option");
   return 0;
 }
 
@@ -182,7 +176,7 @@ bool renumber_name_ok(const char* token) {
 }
 
 int report_misplaced() {
-  return report("Misplaced '%s' in 'renumber' command", prefix_text());
+  return report_here("Misplaced '%s' in 'renumber' command", prefix_text());
 }
 
 int done_or_report(int result) { return result != 0 ? report_store() : 0; }
@@ -198,8 +192,8 @@ int renumber_sorted(int count, char** tok) {
     if (!renumber_name_ok(tok[3])) return report_misplaced();
     return done_or_report(view_sort_values(tok[3], sort_word));
   }
-  if (!word_equal(token_at(count, tok, 4), "by")) return report("Syntax error in 'sort' qualifier");
-  if (count != 6) return report("Wrong argument count");
+  if (!word_equal(token_at(count, tok, 4), "by")) return report_here("Syntax error in 'sort' qualifier");
+  if (count != 6) return report_here("Wrong argument count");
   if (!renumber_name_ok(tok[3]) || !renumber_name_ok(tok[5])) return report_misplaced();
   return done_or_report(view_sort_by_key(tok[3], sort_word, tok[5]));
 }
@@ -209,10 +203,10 @@ int renumber_sorted(int count, char** tok) {
 int cmd_unset(int count, char** tok) {
   const char* word = token_at(count, tok, 2);
   if (option_match(word, "-env")) return unset_env(count, tok);
-  if (count != 3) return report("Wrong argument count");
+  if (count != 3) return report_here("Wrong argument count");
   if (is_option_word(word)) return unset_option(word);
   if (!g_options.optional_prefix && !has_prefix(word))
-    return report("Misplaced '%s' prefix in variable name", prefix_text());
+    return report_here("Misplaced '%s' prefix in variable name", prefix_text());
   return var_delete(word);
 }
 
@@ -233,17 +227,17 @@ int cmd_list(int count, char** tok) {
   if (count == 3 && std::strncmp(word, kViewMark, kViewMarkChars) == 0 &&
       has_prefix(word + kViewMarkChars))
     return list_one_view(word);
-  if (count != 3) return report("Wrong argument count");
-  if (!is_option_word(word)) return report("Argument is not a view");
+  if (count != 3) return report_here("Wrong argument count");
+  if (!is_option_word(word)) return report_here("Argument is not a view");
   return list_option(word);
 }
 
 int cmd_renumber(int count, char** tok) {
-  if (count < 3) return report("Wrong argument count");
+  if (count < 3) return report_here("Wrong argument count");
   const char* word = tok[2];
   if (has_prefix(word) || (g_options.optional_prefix && !is_option_word(word))) {
     if (count == 3) return done_or_report(view_renumber(word));
-    return report(word_equal(tok[3], "by") ? "Required option missing" : "Wrong argument count");
+    return report_here(word_equal(tok[3], "by") ? "Required option missing" : "Wrong argument count");
   }
   if (option_match(word, "-ins") || option_match(word, "-uniq")) {
     const char* view = token_at(count, tok, 3);
@@ -251,7 +245,7 @@ int cmd_renumber(int count, char** tok) {
     return done_or_report(option_match(word, "-ins") ? view_insert_gap(view) : view_unique(view));
   }
   if (is_sort_option(word)) return renumber_sorted(count, tok);
-  return report("Unknown command option");
+  return report_here("Unknown command option");
 }
 
 }  // namespace vorn

@@ -157,6 +157,12 @@ int report_error(const char* format, const char* argument, int line) {
   recovery_jump();
 }
 
+int report_here(const char* format, const char* argument) {
+  return report_error(format, argument, current_line());
+}
+
+int report_store() { return report_error(store_message(), nullptr, current_line()); }
+
 int check_limit(long value, long limit, const char* what) {
   if (value + 1 < limit) return 0;
   std::string location;

@@ -27,6 +27,10 @@ extern volatile std::sig_atomic_t g_interrupt_pending;
 // or handled by a successful exception callpoint, -1 when that callpoint
 // failed; otherwise it does not return.
 int report_error(const char* format, const char* argument, int line);
+// report_error with the current line, as commands report.
+int report_here(const char* format, const char* argument = nullptr);
+// The store message, reported with the current line.
+int report_store();
 // Returns 0 while value + 1 < limit; otherwise reports the constraint and
 // makes the recovery jump.
 int check_limit(long value, long limit, const char* what);
