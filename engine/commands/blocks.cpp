@@ -12,6 +12,7 @@
 #include "engine/commands/context.h"
 #include "engine/commands/flow_words.h"
 #include "engine/commands/set.h"
+#include "engine/expr/eval.h"
 #include "engine/frame/debugger_link.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
@@ -80,7 +81,7 @@ int plain_block() {
 }
 
 int wrap_width(const char* word) {
-  int32_t width = text_long(word);
+  int32_t width = atol32(word);
   if (width <= 0) return kDefaultWrapWidth;
   return width > kMaxWrapWidth ? kMaxWrapWidth : width;
 }

@@ -39,7 +39,7 @@ char g_no_word[1] = {0};
 // fnN (shorter than 6) and kN (shorter than 5) with N from 0 to 140.
 bool numbered_key(const char* rest) {
   if (test_attribute(rest, "integer") != 1) return false;
-  int32_t n = text_long(rest);
+  int32_t n = atol32(rest);
   return n >= 0 && n <= 140;
 }
 
@@ -436,7 +436,7 @@ int expression_condition(int count, char** words) {
   char value[kStatementBuffer];
   join_tokens(count - 1, words, 1, text);
   if (evaluate_expression(text, value) != 0) return report_here(eval_error_text());
-  return (static_cast<uint32_t>(text_long(value)) & 0xFFFFu) != 0 ? 1 : 0;
+  return (static_cast<uint32_t>(atol32(value)) & 0xFFFFu) != 0 ? 1 : 0;
 }
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/commands/set.h"
+#include "engine/expr/eval.h"
 #include "engine/frame/options.h"
 
 namespace vorn {
@@ -28,16 +29,9 @@ inline bool word_begins(const char* word, const char* prefix) {
 // or the empty text beyond them.
 inline char* word_at(int count, char** words, int i) { return token_at(count, words, i); }
 
-// A number read as atol reads it (32 bits, 0 without digits).
-inline int32_t text_long(const char* text) {
-  int32_t value = 0;
-  read_long(text ? text : "", value);
-  return value;
-}
-
 // The same cut to 16 bits, as a 16-bit variable receives it.
 inline int16_t text_short(const char* text) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(text_long(text))));
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(atol32(text))));
 }
 
 // True when the word begins with the variable prefix.

@@ -204,12 +204,12 @@ int counting_first_pass(LoopRun& run, int count, char** tok) {
   if (first_chars_equal(word_at(count, tok, 7), "by")) {
     const char* by = word_at(count, tok, 8);
     if (test_attribute(by, "integer") != 1) return report_here("Non-numeric 'by' value");
-    step = text_long(by);
+    step = atol32(by);
   }
   if (test_attribute(tok[4], "integer") != 1) return report_here("Non-numeric 'for' start value");
   if (test_attribute(tok[6], "integer") != 1) return report_here("Non-numeric 'for' end value");
-  int32_t start = text_long(tok[4]);
-  int32_t end = text_long(tok[6]);
+  int32_t start = atol32(tok[4]);
+  int32_t end = atol32(tok[6]);
   if ((start < end && step < 0) || (start > end && step > 0) || step == 0) return 1;
   run.current = start;
   run.end_value = end;

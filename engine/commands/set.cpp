@@ -287,16 +287,11 @@ bool is_capture_option(const char* option) {
 }  // namespace
 
 bool read_long(const char* text, int32_t& value) {
-  value = 0;
+  value = atol32(text);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (std::isspace(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  if (!std::isdigit(*p)) return false;
-  uint32_t magnitude = 0;
-  for (; std::isdigit(*p); ++p) magnitude = magnitude * 10u + static_cast<uint32_t>(*p - '0');
-  value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-  return true;
+  if (*p == '+' || *p == '-') ++p;
+  return std::isdigit(*p) != 0;
 }
 
 int set_args_check(CountRule rule, int required, int name_index,

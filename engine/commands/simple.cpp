@@ -15,6 +15,7 @@
 #include "engine/commands/commands.h"
 #include "engine/commands/conditions.h"
 #include "engine/commands/context.h"
+#include "engine/expr/eval.h"
 #include "engine/external/process.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
@@ -38,19 +39,6 @@ Outcome report_now(const char* format, const char* argument = nullptr) {
   finish_output();
   int status = report_error(format, argument, current_line());
   return {status, true};
-}
-
-// atol: leading blanks, an optional sign, decimal digits; 32 bits with
-// wrap-around; 0 without digits.
-int32_t text_to_int32(const char* text) {
-  const char* p = text ? text : "";
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  uint32_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -145,7 +133,7 @@ Outcome cmd_cd(int count, char** tok) {
 }
 
 Outcome cmd_sleep(int count, char** tok) {
-  const int64_t ms = std::llabs(static_cast<int64_t>(text_to_int32(count > 2 ? tok[2] : "")));
+  const int64_t ms = std::llabs(static_cast<int64_t>(atol32(count > 2 ? tok[2] : "")));
   const int64_t steps = ms / kSleepStepMs;
   for (int64_t i = 0; i < steps; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kSleepStepMs));
