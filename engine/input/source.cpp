@@ -103,12 +103,8 @@ constexpr int kMaxTrackedOpen = 10;  // "max open files": at most 8 at once
 // removed.
 std::string tracked_file_name(const char* name) {
   std::string text = name ? name : "";
-  if (text.size() >= 2) {
-    char first = text.front(), last = text.back();
-    if ((first == '\'' && last == '\'') || (first == '"' && last == '"') ||
-        (first == '{' && last == '}'))
-      text = text.substr(1, text.size() - 2);
-  }
+  strip_quotes(text.data());
+  text.resize(std::strlen(text.c_str()));
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
