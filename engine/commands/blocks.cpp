@@ -89,7 +89,7 @@ int wrap_width(const char* word) {
 // Reflows the block's words into lines shorter than the width. A word whose
 // blank would bring the column to the width or beyond starts a new line.
 int wrapped_block(int count, char** tok) {
-  const int width = wrap_width(word_at(count, tok, 3));
+  const int width = wrap_width(token_at(count, tok, 3));
   FILE* source = g_ctx.source;
   FILE* out = current_output();
   std::string word;
@@ -186,7 +186,7 @@ int plain_setblock(int count, char** tok) {
 
 // The two messages of a VIEW word that is not right.
 int misplaced(char** tok, int count) {
-  if (word_at(count, tok, 4)[0] == '=')
+  if (token_at(count, tok, 4)[0] == '=')
     return report_here("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
   return report_here("Misplaced '=' in 'setblock' command");
 }
@@ -203,7 +203,7 @@ bool read_range(char** tok, int n, int& first, int& last) {
 }
 
 int file_setblock(int count, char** tok) {
-  const char* third = word_at(count, tok, 3);
+  const char* third = token_at(count, tok, 3);
   int first = 1;
   int last = kFileRangeLast;
   if (third[0] == '=') {
@@ -243,7 +243,7 @@ int capture_command(int count, char** tok, int start, long& noted) {
 
 int command_setblock(int count, char** tok) {
   const std::string kept_path = g_ctx.view_path;
-  const char* third = word_at(count, tok, 3);
+  const char* third = token_at(count, tok, 3);
   int start = 4;
   std::string view;
   if (third[0] != '=') {
@@ -313,7 +313,7 @@ int cmd_startblock() {
 
 int cmd_echoblock(int count, char** tok) {
   if (!g_ctx.source || g_pending_return) return 0;
-  const char* option = word_at(count, tok, 2);
+  const char* option = token_at(count, tok, 2);
   if (option_match(option, "-scr") || option_match(option, "-cen"))
     return screen_block_output(option + 1);
   if (option_match(option, "-wrap")) return wrapped_block(count, tok);
@@ -329,13 +329,13 @@ int cmd_echoblock(int count, char** tok) {
 }
 
 int cmd_setblock(int count, char** tok) {
-  const char* option = word_at(count, tok, 2);
+  const char* option = token_at(count, tok, 2);
   if (option_match(option, "-file")) return file_setblock(count, tok);
   if (option_match(option, g_options.cmd_option.c_str())) return command_setblock(count, tok);
   if (is_option_word(option)) {
     HookArgs args;
     args.text1 = option + 1;
-    args.text2 = word_at(count, tok, 3);
+    args.text2 = token_at(count, tok, 3);
     args.stream = g_ctx.source;
     if (call_hook(kHookSetblockOption, args) == 0) return 0;
     return report_here("Unknown command option");

@@ -300,7 +300,7 @@ int cmd_if(int count, char** tok) {
 }
 
 int if_condition(int count, char** tok) {
-  const char* option = word_at(count, tok, 2);
+  const char* option = token_at(count, tok, 2);
   bool alone = count == 3;
   if (alone && option_match(option, g_options.cmd_option.c_str())) return command_condition();
   if (alone && option_match(option, "-debug")) return g_debug_state != 0 ? 1 : 0;
@@ -324,7 +324,7 @@ int if_condition(int count, char** tok) {
 
 int condition_list(int count, char** words) {
   const int last = count - 2;  // index of the last word of the list
-  auto word = [&](int i) { return word_at(count, words, i); };
+  auto word = [&](int i) { return token_at(count, words, i); };
   int result = 1;
   bool conjunction = true;
   int i = 1;

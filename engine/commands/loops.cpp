@@ -201,8 +201,8 @@ int counting_first_pass(LoopRun& run, int count, char** tok) {
   if (!has_var_prefix(var) && !g_options.optional_prefix)
     return report_here("Misplaced '%s' prefix in variable name", prefix_text().c_str());
   int32_t step = 1;
-  if (first_chars_equal(word_at(count, tok, 7), "by")) {
-    const char* by = word_at(count, tok, 8);
+  if (first_chars_equal(token_at(count, tok, 7), "by")) {
+    const char* by = token_at(count, tok, 8);
     if (test_attribute(by, "integer") != 1) return report_here("Non-numeric 'by' value");
     step = atol32(by);
   }
@@ -303,7 +303,7 @@ int list_from_view(const char* name, bool names) {
 
 int list_from_text(int count, char** tok) {
   const char* mode = "word";
-  if (word_equal(word_at(count, tok, 6), "by")) {
+  if (word_equal(token_at(count, tok, 6), "by")) {
     if (count != 8) return report_here("Wrong argument count");
     mode = tok[7];
   } else if (count != 6) {
@@ -343,17 +343,17 @@ int list_from_command(int count, char** tok, int32_t list_start) {
 // Writes the list of a list for at the loop's list start, ends it with the
 // section mark and sets the file back to its start.
 int prepare_list(const LoopRun& run, int count, char** tok) {
-  const char* option = word_at(count, tok, 2);
-  const char* third = word_at(count, tok, 3);
+  const char* option = token_at(count, tok, 2);
+  const char* third = token_at(count, tok, 3);
   if (!has_var_prefix(option) && !has_var_prefix(third) && !g_options.optional_prefix)
     return report_here("Misplaced '%s' in 'for' command", prefix_text().c_str());
-  if (!word_equal(third, "=") && !word_equal(word_at(count, tok, 4), "="))
+  if (!word_equal(third, "=") && !word_equal(token_at(count, tok, 4), "="))
     return report_here("Misplaced '=' in 'for' command");
   if (!g_loop_file) return -1;
   int32_t list_start = own_record(run).list_start;
   std::fseek(g_loop_file, list_start, SEEK_SET);
   auto view_word = [&](int i) {
-    const char* word = word_at(count, tok, i);
+    const char* word = token_at(count, tok, i);
     return std::strlen(word) > 7 ? word + 7 : "";
   };
   int status = 0;
@@ -368,7 +368,7 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
   } else if (is_option_word(option) && test_attribute(option, "float") != 1) {
     return report_here("Unknown command option");
   } else {
-    const char* view = word_at(count, tok, 4);
+    const char* view = token_at(count, tok, 4);
     if (std::strncmp(view, "(view) ", 7) != 0 || !has_var_prefix(view + 7))
       return report_here("Argument is not a view");
     status = list_from_view(view + 7, false);
@@ -416,7 +416,7 @@ int next_element(LoopRun& run, const ListWords& words) {
 }
 
 int list_for(LoopRun& run, int count, char** tok) {
-  ListWords words{word_at(count, tok, 2), word_at(count, tok, 3), word_at(count, tok, 5)};
+  ListWords words{token_at(count, tok, 2), token_at(count, tok, 3), token_at(count, tok, 5)};
   if (run.first_pass) {
     int status = prepare_list(run, count, tok);
     if (status != 0) return status;
@@ -450,7 +450,7 @@ StepResult control_result(const LoopRun& run, int result) {
 }
 
 StepResult break_statement(const LoopRun& run, int count, char** tok) {
-  const char* option = word_at(count, tok, 2);
+  const char* option = token_at(count, tok, 2);
   if (option_match(option, "-next")) return {Step::next_pass, 0};
   if (option_match(option, "-all")) {
     end_loop(run);
@@ -472,12 +472,12 @@ StepResult for_statement(LoopRun& run, int count, char** tok) {
     if (result == 0) run.first_pass = false;
     return control_result(run, result);
   }
-  if (word_equal(word_at(count, tok, 3), "=") && word_equal(word_at(count, tok, 5), "to")) {
+  if (word_equal(token_at(count, tok, 3), "=") && word_equal(token_at(count, tok, 5), "to")) {
     int result = counting_for(run, count, tok);
     run.first_pass = false;
     return control_result(run, result);
   }
-  if (option_match(word_at(count, tok, 2), "-file"))
+  if (option_match(token_at(count, tok, 2), "-file"))
     return control_result(run, file_for(run, count, tok));
   return control_result(run, list_for(run, count, tok));
 }
@@ -551,7 +551,7 @@ int run_loop(int count, char** tok) {
 int cmd_loop(int count, char** tok) { return run_loop(count, tok); }
 
 int loop_condition(int count, char** tok) {
-  const char* option = word_at(count, tok, 2);
+  const char* option = token_at(count, tok, 2);
   size_t length = std::strlen(option);
   int truth = 0;
   if (option_match(option, g_options.cmd_option.c_str())) {
@@ -572,7 +572,7 @@ int loop_condition(int count, char** tok) {
   } else if (is_option_word(option) && test_attribute(option, "float") != 1) {
     HookArgs args;
     args.text1 = option + 1;
-    args.text2 = word_at(count, tok, 3);
+    args.text2 = token_at(count, tok, 3);
     truth = call_hook(kHookConditionOption, args);
     if (truth < 0) return report_here("Unknown command option");
   } else {

@@ -32,13 +32,6 @@ constexpr long kEnvEntryLimit = 120;
 constexpr int kReadLimit = kNameBuffer;
 constexpr size_t kCurrentValueBuffer = 256;
 
-
-
-// The name without its prefix (when it has one).
-const char* without_prefix(const char* name) {
-  return name[0] == g_options.var_prefix ? name + 1 : name;
-}
-
 bool is_operator_token(const char* t) {
   if (!t[0] || t[1]) return false;
   return std::strchr("+-*/&<?", t[0]) != nullptr || t[0] == g_options.modulus_char;
@@ -145,7 +138,7 @@ int set_view(int count, char** tok, bool from_top) {
     return rejected_status(r);
   if (from_top) enter_top_view();
   if (view_enter(tok[3]) != 0) return report_store();
-  const char* name = without_prefix(tok[3]);
+  const char* name = without_var_prefix(tok[3]);
   if (g_ctx.view_path.size() + std::strlen(tok[3]) >= kMaxViewPathChars)
     check_limit(0, 0, "nested views");
   if (g_ctx.view_path != top_view_path()) g_ctx.view_path += g_options.path_sep;
@@ -203,7 +196,7 @@ int set_env(int count, char** tok) {
     return rejected_status(r);
   char* value = join_into_value(count, tok, 5);
   strip_quotes(value);
-  const char* name = without_prefix(tok[3]);
+  const char* name = without_var_prefix(tok[3]);
   // The constraint is raised when value, name and 5 reach the limit.
   check_limit(static_cast<long>(std::strlen(value) + std::strlen(tok[3]) + 4), kEnvEntryLimit,
               "string length");

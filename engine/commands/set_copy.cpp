@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kCopyReadLimit = kMaxValueChars + 1;
 
-const char* skip_prefix(const char* name) {
-  return name[0] == g_options.var_prefix ? name + 1 : name;
-}
-
 // True when `inner` is `outer` followed by the separator and more.
 bool lies_inside(const std::string& inner, const std::string& outer) {
   return inner.size() > outer.size() + 1 && inner.compare(0, outer.size(), outer) == 0 &&
@@ -51,8 +47,8 @@ void copy_members(const VarNode* from, VarNode* to) {
 
 int var_copy(const char* target_name, const char* source_name) {
   store_clear_count();
-  const std::string target = skip_prefix(target_name);
-  const std::string source = skip_prefix(source_name);
+  const std::string target = without_var_prefix(target_name);
+  const std::string source = without_var_prefix(source_name);
   if (store_low_memory()) return fail("Memory limit exceeded");
   if (target.compare(0, 3, "sys") == 0 || source.compare(0, 3, "sys") == 0)
     return fail("Improper use of 'sys' reserved view");

@@ -142,10 +142,6 @@ class KeyColumn {
   std::vector<std::optional<std::string>> keys_;
 };
 
-std::string without_prefix(const char* name) {
-  return name[0] == g_options.var_prefix ? name + 1 : name;
-}
-
 }  // namespace
 
 int view_renumber(const char* view) {
@@ -227,9 +223,9 @@ int view_sort_by_key(const char* view, const char* sort_word, const char* key_na
   const std::optional<SortKind> kind = sort_kind(sort_word);
   if (!kind) return fail("Unknown sort option '%s'", sort_word);
   char key[kMaxPathChars + 1] = {};
-  if (path_normalize(without_prefix(key_name).c_str(), key) != 0) return -1;
+  if (path_normalize(without_var_prefix(key_name), key) != 0) return -1;
   std::vector<VarNode*> members = members_of(head);
-  KeyColumn keys(without_prefix(view), key, members);
+  KeyColumn keys(without_var_prefix(view), key, members);
   for (bool exchanged = true; exchanged;) {
     exchanged = false;
     for (size_t i = 0; i + 1 < members.size(); ++i) {

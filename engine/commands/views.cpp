@@ -30,8 +30,6 @@ const char* prefix_text() {
   return text;
 }
 
-bool has_prefix(const char* token) { return token[0] == g_options.var_prefix; }
-
 // Enters another view for a listing and puts the current view back
 // afterwards (also when the listing is left by a recovery jump).
 class ViewVisit {
@@ -78,7 +76,7 @@ int check_view_argument(const char* token, std::string& name) {
   if (std::strncmp(token, kViewMark, kViewMarkChars) != 0)
     return rejected(report_here("Argument is not a view"));
   const char* view = token + kViewMarkChars;
-  if (!g_options.optional_prefix && !has_prefix(view))
+  if (!g_options.optional_prefix && !has_var_prefix(view))
     return rejected(report_here("Misplaced '%s' prefix in variable name", prefix_text()));
   char value[kNameBuffer + 1] = {};
   if (var_read(view, value, kNameBuffer) != 0) return rejected(report_store());
@@ -172,7 +170,7 @@ int list_option(const char* option) {
 // True when the token may name a view for renumber: it has the prefix, or
 // the prefix is optional and the token is there.
 bool renumber_name_ok(const char* token) {
-  return has_prefix(token) || (g_options.optional_prefix && token[0]);
+  return has_var_prefix(token) || (g_options.optional_prefix && token[0]);
 }
 
 int report_misplaced() {
@@ -205,7 +203,7 @@ int cmd_unset(int count, char** tok) {
   if (option_match(word, "-env")) return unset_env(count, tok);
   if (count != 3) return report_here("Wrong argument count");
   if (is_option_word(word)) return unset_option(word);
-  if (!g_options.optional_prefix && !has_prefix(word))
+  if (!g_options.optional_prefix && !has_var_prefix(word))
     return report_here("Misplaced '%s' prefix in variable name", prefix_text());
   return var_delete(word);
 }
@@ -225,7 +223,7 @@ int cmd_list(int count, char** tok) {
   if (option_match(word, "-value")) return list_values(count, tok);
   if (option_match(word, "-all")) return list_tree(count, tok);
   if (count == 3 && std::strncmp(word, kViewMark, kViewMarkChars) == 0 &&
-      has_prefix(word + kViewMarkChars))
+      has_var_prefix(word + kViewMarkChars))
     return list_one_view(word);
   if (count != 3) return report_here("Wrong argument count");
   if (!is_option_word(word)) return report_here("Argument is not a view");
@@ -235,7 +233,7 @@ int cmd_list(int count, char** tok) {
 int cmd_renumber(int count, char** tok) {
   if (count < 3) return report_here("Wrong argument count");
   const char* word = tok[2];
-  if (has_prefix(word) || (g_options.optional_prefix && !is_option_word(word))) {
+  if (has_var_prefix(word) || (g_options.optional_prefix && !is_option_word(word))) {
     if (count == 3) return done_or_report(view_renumber(word));
     return report_here(word_equal(tok[3], "by") ? "Required option missing" : "Wrong argument count");
   }

@@ -112,12 +112,16 @@ bool word_equal(const char* a, const char* b) {
   return true;
 }
 
+bool word_begins(const char* word, const char* prefix) {
+  if (!word || !prefix) return false;
+  for (size_t i = 0; prefix[i]; ++i)
+    if (!word[i] || !chars_equal(word[i], prefix[i])) return false;
+  return true;
+}
+
 bool option_match(const char* token, const char* option) {
   if (!token || !option || token[0] != g_options.switch_char) return false;
-  const char* name = option + 1;  // skip the '-' the option is written with
-  for (size_t i = 0; name[i]; ++i)
-    if (!token[i + 1] || !chars_equal(token[i + 1], name[i])) return false;
-  return true;
+  return word_begins(token + 1, option + 1);  // the option is written with '-'
 }
 
 bool first_chars_equal(const char* word, const char* prefix) {

@@ -46,6 +46,15 @@ bool word_equal(const char* a, const char* b);
 bool option_match(const char* token, const char* option);
 // The first n characters equal exactly (the dispatcher's prefix rule).
 bool first_chars_equal(const char* word, const char* prefix);
+// True when the word begins with the variable prefix.
+inline bool has_var_prefix(const char* word) { return word && word[0] == g_options.var_prefix; }
+// The name without its variable prefix (when it has one).
+inline const char* without_var_prefix(const char* name) {
+  return has_var_prefix(name) ? name + 1 : name;
+}
+// True when the word begins with the prefix, by the case rule of word
+// equality (so "equals" begins with "eq").
+bool word_begins(const char* word, const char* prefix);
 // True when `token` begins with the switch character.
 bool is_option_word(const char* token);
 
