@@ -24,7 +24,6 @@ void CellScreen::reset() {
   bottom = kScreenHeight;
   x = y = 1;
   cells.fill(blank_cell(7));
-  utf8_pending.clear();
   pending_scrolls = 0;
 }
 

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "engine/screen/console.h"
 
@@ -16,7 +15,6 @@ struct CellScreen {
   int cursor_shape = 2;
   int left = 1, top = 1, right = kScreenWidth, bottom = kScreenHeight;
   int x = 1, y = 1;
-  std::string utf8_pending;
   // Scrolls of the whole screen not yet shown; the terminal scrolls too, so
   // what programs wrote to it moves up with the engine's text.
   int pending_scrolls = 0;

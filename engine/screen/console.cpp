@@ -2,12 +2,8 @@
 // engine's own console routines.
 #include "engine/screen/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <deque>
 #include <thread>
 
 #include "engine/screen/cells.h"
@@ -77,8 +73,7 @@ void gotoxy(int x, int y) {
 int wherex() { return g_screen.x - g_screen.left + 1; }
 int wherey() { return g_screen.y - g_screen.top + 1; }
 void textcolor(int colour) {
-  g_screen.attribute = (g_screen.attribute & 0xF0) | (colour & 0x8F) ;
-  g_screen.attribute &= 0xFF;
+  g_screen.attribute = (g_screen.attribute & 0xF0) | (colour & 0x8F);
 }
 void textbackground(int colour) {
   g_screen.attribute = (g_screen.attribute & 0x8F) | ((colour & 7) << 4);

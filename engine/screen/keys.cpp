@@ -1,9 +1,9 @@
 #include "engine/screen/keys.h"
 
 #include <poll.h>
-#include <cerrno>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 
