@@ -5,12 +5,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "engine/commands/commands.h"
 #include "engine/commands/conditions.h"
@@ -136,7 +134,7 @@ Outcome cmd_sleep(int count, char** tok) {
   const int64_t ms = std::llabs(static_cast<int64_t>(atol32(count > 2 ? tok[2] : "")));
   const int64_t steps = ms / kSleepStepMs;
   for (int64_t i = 0; i < steps; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSleepStepMs));
+    console::delay(kSleepStepMs);
     interrupt_poll();  // a Ctrl-C does not wait for the end of the sleep
     if (g_trace_mode == 4) {
       if (key_waiting()) {

@@ -27,7 +27,6 @@ namespace vorn {
 
 RunPaths g_paths;
 int g_instance = 0;
-char** g_environment = nullptr;
 FILE* g_cmd_file = nullptr;
 FILE* g_loop_file = nullptr;
 bool g_script_failed = false;
@@ -337,8 +336,8 @@ void engine_test_init() {
   g_echo_stream = console_stream();
 }
 
-[[noreturn]] void engine_main(int argc, char** argv, char** envp) {
-  g_environment = envp;
+// The environment is the process's own (getenv, setenv), so envp is not kept.
+[[noreturn]] void engine_main(int argc, char** argv, char** /*envp*/) {
   // A child engine's outputs are capture files: it never takes the terminal.
   bool child = argc > 1 && (option_match(argv[1], "-err") || option_match(argv[1], "-efile"));
   console::init(!child);

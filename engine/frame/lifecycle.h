@@ -17,7 +17,6 @@ struct RunPaths {
 extern RunPaths g_paths;
 
 extern int g_instance;        // 0..9
-extern char** g_environment;  // the environment given to engine_main
 extern FILE* g_cmd_file;      // command work file (WKnnn.CMD)
 extern FILE* g_loop_file;     // loop work file (WKnnn.LPP)
 extern bool g_script_failed;  // script mode ended by a recovery jump
