@@ -91,6 +91,9 @@ int run_exception_callpoint() {
   g_errors.handler = true;
   int status = call_callpoint(3, tok);
   g_errors.handler = false;
+  // The handler's statements cleared the reported flag; the error still
+  // belongs to the failing statement, whose later reports stay silent.
+  g_errors.reported = true;
   return status == 0 ? 0 : -1;
 }
 

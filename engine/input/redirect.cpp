@@ -50,16 +50,7 @@ bool names_one_of(const std::string& target, const char* lower, const char* uppe
   return word_equal(target.c_str(), lower) || word_equal(target.c_str(), upper);
 }
 
-// Reports a target that cannot be opened. When an exception callpoint
-// handled the report, its statements have cleared the reported flag; it is
-// set again, since the error belongs to this statement, which must not run.
-int report_target_error(const char* format, const char* argument) {
-  int status = report_error(format, argument, current_line());
-  g_errors.reported = true;
-  return status;
-}
-
-int refuse_redirection() { return report_target_error("Illegal output redirection", nullptr); }
+int refuse_redirection() { return report_here("Illegal output redirection"); }
 
 int open_file_target(const char* part, size_t from, RedirectKind kind) {
   g_redirect_kind = kind;
@@ -80,7 +71,7 @@ int open_file_target(const char* part, size_t from, RedirectKind kind) {
   }
   FILE* file = open_tracked(target.c_str(), kind == kAppend ? "a" : "w");
   if (!file)
-    return report_target_error(
+    return report_here(
         kind == kAppend ? "Cannot append file '%s'" : "Cannot create file '%s'", target.c_str());
   g_ctx.current_output = file;
   return 0;
@@ -107,12 +98,12 @@ int open_pipe(const char* part) {
   if (command.empty()) return refuse_redirection();
   g_ctx.redirection_target = command;
   if (g_pipe_counter < 0 || g_pipe_counter >= kPipeDigits)
-    return report_target_error("Too many open pipes", nullptr);
+    return report_here("Too many open pipes");
   char suffix[4];
   std::snprintf(suffix, sizeof suffix, "P%d", g_pipe_counter);
   std::string name = work_file_name(suffix);
   FILE* pipe = open_tracked_work_file(name);
-  if (!pipe) return report_target_error("Too many open pipes", nullptr);
+  if (!pipe) return report_here("Too many open pipes");
   g_ctx.pipe_name = name;
   g_ctx.pipe_stream = pipe;
   g_ctx.current_output = pipe;
