@@ -60,8 +60,11 @@ int var_store(const char* path, const char* value) {
     store_error("Null value", nullptr);
     return -1;
   }
-  std::string text(value);
-  if (text.size() > static_cast<std::size_t>(kMaxValueChars)) text.resize(kMaxValueChars);
+  // Values are cut to 100 characters, on a copy: the caller's text stays.
+  char text[kMaxValueChars + 1];
+  const std::size_t length = strnlen(value, kMaxValueChars);
+  std::memcpy(text, value, length);
+  text[length] = 0;
 
   char norm[kMaxPathChars + 1];
   if (path_normalize(path, norm) != 0) return -1;
@@ -71,7 +74,7 @@ int var_store(const char* path, const char* value) {
   }
   HookArgs hook;
   hook.text1 = norm;
-  hook.text2 = text.c_str();
+  hook.text2 = text;
   if (call_hook(kHookVarStore, hook) == 0) return 0;
 
   const std::string_view full(norm);
@@ -88,7 +91,7 @@ int var_store(const char* path, const char* value) {
         var_free_list(node->members);
         node->members = nullptr;
       }
-      node->value = text.c_str();
+      node->value = text;
       path_cache::add(full, node, head);
       return 0;
     }
