@@ -1,30 +1,19 @@
 // Stand-ins for operations whose modules are not built yet. Each is weak:
 // the real definition replaces it. Remove a stand-in once its module exists.
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "engine/commands/commands.h"
-#include "engine/commands/context.h"
 #include "engine/commands/echo.h"
 #include "engine/commands/views.h"
-#include "engine/expr/eval.h"
-#include "engine/external/process.h"
-#include "engine/frame/lifecycle.h"
 #include "engine/frame/errors.h"
 #include "engine/input/redirect.h"
-#include "engine/input/source.h"
-#include "engine/input/statement.h"
-#include "engine/vars/store.h"
 
 #define WEAK __attribute__((weak))
 
 namespace vorn {
 
 namespace {
-int not_built(char** tok) {
-  return report_error("Unknown command '%s'", tok ? tok[1] : nullptr, current_line());
-}
+int not_built(char** tok) { return report_here("Unknown command '%s'", tok ? tok[1] : nullptr); }
 }  // namespace
 
 // Commands.
@@ -32,9 +21,8 @@ WEAK int cmd_read(int, char** t) { return not_built(t); }
 WEAK int cmd_sel(int, char** t) { return not_built(t); }
 WEAK int screen_command(int, char**) { return -1; }
 WEAK int bind_script(const char* path) {
-  if (!path || !*path) return report_error("No file specified", nullptr, current_line());
-  return report_error("Cannot bind '%s': binding is not available in this build", path,
-                      current_line());
+  if (!path || !*path) return report_here("No file specified");
+  return report_here("Cannot bind '%s': binding is not available in this build", path);
 }
 WEAK int print_locator_status() { return 0; }
 WEAK int screen_text_output(const char*, const char* text) {
