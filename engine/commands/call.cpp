@@ -222,7 +222,7 @@ int call_callpoint(int count, char** tok) {
     return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
   }
   debugger_enter_unit();
-  skip_source_line();
+  skip_rest_of_line();
   int status = run_call_body();
   restore_context(record);
   args_restore();
@@ -257,7 +257,7 @@ int call_in_view(int count, char** tok) {
     return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
   }
   debugger_enter_unit();
-  skip_source_line();
+  skip_rest_of_line();
   int status = run_call_body();
   if (status != 0) {
     restore_context(record);
@@ -304,7 +304,7 @@ int run_trace_handler() {
     saved.put_back();
     return report_error("Call 'trace' file modified", nullptr, current_line());
   }
-  skip_source_line();
+  skip_rest_of_line();
   int status = run_call_body();
   restore_context(record);
   saved.put_back();

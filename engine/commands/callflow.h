@@ -19,8 +19,6 @@ int restore_context_reopening(ExecutionContext& record, bool reopen_same);
 FILE* open_for_reading(const std::string& path);
 // Makes `path` the current source stream and file name. false on failure.
 bool open_source_stream(const std::string& path);
-// Skips the rest of the current source line.
-void skip_source_line();
 // True when the word is the callpoint marker.
 bool is_callpoint_marker(const char* word);
 // The variable path prefix + separator + suffix.

@@ -62,13 +62,13 @@ int32_t scan_current_file(const char* name) {
     if (is_callpoint_marker(word)) {
       int32_t position = source_tell() - static_cast<int32_t>(std::strlen(word));
       next_word(g_ctx.source, word);
-      skip_source_line();
+      skip_rest_of_line();
       if (word[0] && word_equal(word, name)) {
         source_seek(back);
         return position;
       }
     } else {
-      skip_source_line();
+      skip_rest_of_line();
     }
   }
   source_seek(back);
@@ -79,12 +79,6 @@ int32_t scan_current_file(const char* name) {
 
 bool is_callpoint_marker(const char* word) {
   return word_equal(word, g_options.callpoint_marker.c_str());
-}
-
-void skip_source_line() {
-  int c;
-  while ((c = next_char(g_ctx.source)) != -1 && c != '\n') {
-  }
 }
 
 const std::vector<Callpoint>& callpoint_table() { return g_callpoints; }
@@ -100,14 +94,14 @@ int register_callpoints() {
     if (skipped < 0) return 0;
     line += skipped;
     if (!is_callpoint_marker(word)) {
-      skip_source_line();
+      skip_rest_of_line();
       ++line;
       continue;
     }
     int32_t position = source_tell() - static_cast<int32_t>(std::strlen(word));
     skipped = next_word(g_ctx.source, word);
     if (skipped < 0) return 0;
-    skip_source_line();
+    skip_rest_of_line();
     line += skipped + 1;
     remember(word, position, line);
   }

@@ -220,13 +220,6 @@ bool run_condition_command() {
 
 // ---------------------------------------------------------------------------
 
-void skip_rest_of_line() {
-  for (;;) {
-    int c = next_char(g_ctx.source);
-    if (c == -1 || c == '\n') return;
-  }
-}
-
 int skip_to_end_word(const char* open_word, const char* end_word) {
   if (!g_ctx.source) return 0;
   // Nested blocks are kept on a list instead of the machine stack, so a

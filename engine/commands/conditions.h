@@ -30,9 +30,6 @@ int command_condition();
 // of the error report.
 int expression_condition(int count, char** words);
 
-// Reads the current source stream up to and including the next line feed.
-void skip_rest_of_line();
-
 // Skips the false branch of an if up to its else or endif line (only the
 // first word of that line is read). 0, -1 at the end of the stream, or the
 // result of the error report.

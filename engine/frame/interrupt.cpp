@@ -50,9 +50,7 @@ int run_interrupt_callpoint(ExecutionContext& saved, const std::string& location
   next_word(g_ctx.source, word);
   if (!word_equal(word, g_options.callpoint_marker.c_str()))
     report_interrupt_and_jump(location);
-  int c;
-  while ((c = next_char(g_ctx.source)) != -1 && c != '\n') {
-  }
+  skip_rest_of_line();
   Statement st;
   for (;;) {
     if (!g_ctx.source) break;

@@ -272,6 +272,13 @@ void close_tracked_from(int slot) {
 
 int tracked_count() { return g_tracked_count; }
 
+void skip_rest_of_line() {
+  for (;;) {
+    int c = next_char(g_ctx.source);
+    if (c == -1 || c == '\n') return;
+  }
+}
+
 void close_source() {
   if (g_ctx.source && g_ctx.source != stdin) std::fclose(g_ctx.source);
   g_ctx.source = nullptr;

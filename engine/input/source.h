@@ -21,6 +21,8 @@ int next_word(FILE* stream, char* buffer);
 int32_t source_tell();
 void source_seek(int32_t position);
 int current_line();
+// Reads the current source stream up to and including the next line feed.
+void skip_rest_of_line();
 
 FILE* open_tracked(const char* name, const char* mode);
 // Records a stream opened elsewhere (a work file) in the table.
