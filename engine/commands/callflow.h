@@ -23,8 +23,6 @@ bool open_source_stream(const std::string& path);
 bool is_callpoint_marker(const char* word);
 // The variable path prefix + separator + suffix.
 std::string var_path(const std::string& prefix, const char* suffix);
-// Reports a constraint that is always exceeded when checked.
-[[noreturn]] void report_constraint(const char* what);
 // Reports "nesting level" when the stack is nearly used up.
 void check_nesting_stack();
 

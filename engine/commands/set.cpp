@@ -140,7 +140,7 @@ int set_view(int count, char** tok, bool from_top) {
   if (view_enter(tok[3]) != 0) return report_store();
   const char* name = without_var_prefix(tok[3]);
   if (g_ctx.view_path.size() + std::strlen(tok[3]) >= kMaxViewPathChars)
-    check_limit(0, 0, "nested views");
+    report_constraint("nested views");
   if (g_ctx.view_path != top_view_path()) g_ctx.view_path += g_options.path_sep;
   g_ctx.view_path += name;
   return 0;

@@ -166,11 +166,6 @@ std::string var_path(const std::string& prefix, const char* suffix) {
   return prefix + g_options.path_sep + suffix;
 }
 
-void report_constraint(const char* what) {
-  check_limit(0, 0, what);
-  recovery_jump();
-}
-
 void check_nesting_stack() {
   if (stack_nearly_full()) report_constraint("nesting level");
 }

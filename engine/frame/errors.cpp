@@ -166,6 +166,11 @@ int report_here(const char* format, const char* argument) {
 
 int report_store() { return report_error(store_message(), nullptr, current_line()); }
 
+[[noreturn]] void report_constraint(const char* what) {
+  check_limit(0, 0, what);
+  recovery_jump();  // not reached: the check always reports
+}
+
 int check_limit(long value, long limit, const char* what) {
   if (value + 1 < limit) return 0;
   std::string location;

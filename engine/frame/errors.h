@@ -31,6 +31,9 @@ int report_error(const char* format, const char* argument, int line);
 int report_here(const char* format, const char* argument = nullptr);
 // The store message, reported with the current line.
 int report_store();
+// Reports a constraint that is always exceeded when it is checked (the
+// nesting levels, "nested views", "Control loop sequencing").
+[[noreturn]] void report_constraint(const char* what);
 // Returns 0 while value + 1 < limit; otherwise reports the constraint and
 // makes the recovery jump.
 int check_limit(long value, long limit, const char* what);
