@@ -177,31 +177,39 @@ int cmd_call(int count, char** tok) {
   return call_callpoint(count, tok);
 }
 
-// Finds the callpoint a call names. On failure the context is restored and
-// the error report's status returned; kFound otherwise.
+// Where a call goes: the caller's context, saved, and the callpoint found.
+struct CallTarget {
+  ExecutionContext record;
+  std::string file;
+  int32_t position = 0;
+};
+
+// Saves the context and finds the callpoint a call names. On failure the
+// context is restored and the error report's status returned; kFound
+// otherwise.
 constexpr int kFound = 1;
-static int locate_callpoint(const std::string& name, ExecutionContext& record, std::string& file,
-                     int32_t& position) {
+static int locate_callpoint(const std::string& name, CallTarget& target) {
+  save_context(target.record);
   if (name.empty()) {
-    restore_context(record);
-    return report_error("No callpoint specified", nullptr, current_line());
+    restore_context(target.record);
+    return report_here("No callpoint specified");
   }
-  position = find_callpoint(name.c_str(), file);
-  g_ctx.saved_position = position;
-  if (position < 0) {
-    restore_context(record);
-    return report_error("Callpoint '%s' not found", name.c_str(), current_line());
+  target.position = find_callpoint(name.c_str(), target.file);
+  g_ctx.saved_position = target.position;
+  if (target.position < 0) {
+    restore_context(target.record);
+    return report_here("Callpoint '%s' not found", name.c_str());
   }
   return kFound;
 }
 
 int call_callpoint(int count, char** tok) {
   std::string name = count > 2 ? tok[2] : "";
-  ExecutionContext record;
-  save_context(record);
-  std::string file;
-  int32_t position = 0;
-  if (int status = locate_callpoint(name, record, file, position); status != kFound) return status;
+  CallTarget target;
+  if (int status = locate_callpoint(name, target); status != kFound) return status;
+  ExecutionContext& record = target.record;
+  const std::string& file = target.file;
+  const int32_t position = target.position;
   if (args_save() != 0) report_constraint("nesting level");
   var_store(var_path("arg", "0").c_str(), name.c_str());
   if (store_call_arguments(count, tok, "arg", 3) != 0 ||
@@ -234,11 +242,11 @@ int call_in_view(int count, char** tok) {
   bool is_class = option_match(tok[2], "-class");
   bool from_top = is_class || option_match(tok[2], "-root");
   std::string name = count > 3 ? tok[3] : "";
-  ExecutionContext record;
-  save_context(record);
-  std::string file;
-  int32_t position = 0;
-  if (int status = locate_callpoint(name, record, file, position); status != kFound) return status;
+  CallTarget target;
+  if (int status = locate_callpoint(name, target); status != kFound) return status;
+  ExecutionContext& record = target.record;
+  const std::string& file = target.file;
+  const int32_t position = target.position;
   if (from_top) enter_top_view();
   std::string view = view_name_for(name, is_class);
   if (int status = store_view_arguments(count, tok, view, name, record)) return status;
