@@ -78,10 +78,7 @@ int var_store(const char* path, const char* value) {
   if (call_hook(kHookVarStore, hook) == 0) return 0;
 
   const std::string_view full(norm);
-  WalkStart start = path_cache::choose_start(full);
-  VarNode* head = start.head;
-  VarNode* from = start.node;
-  std::string_view rest = start.rest;
+  auto [head, from, rest] = path_cache::choose_start(full);
   while (true) {
     if (store_low_memory()) return -1;
     const std::string_view component = take_component(rest);
@@ -110,10 +107,7 @@ VarNode* find_with_head(const char* path, VarNode** list_head) {
   if (path_normalize(given, norm) != 0) return nullptr;
 
   const std::string_view full(norm);
-  WalkStart start = path_cache::choose_start(full);
-  VarNode* head = start.head;
-  VarNode* from = start.node;
-  std::string_view rest = start.rest;
+  auto [head, from, rest] = path_cache::choose_start(full);
   while (true) {
     const std::string_view component = take_component(rest);
     VarNode* node = walk_find(head, from, component);
