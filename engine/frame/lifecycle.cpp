@@ -279,7 +279,9 @@ void console_prepare() {
   if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
   if (g_ctx.current_output != console_stream()) return;
   if (g_debug_state != 0) call_simple_hook(kHookScreenRestore);
-  std::fflush(console_stream());
+  // On a terminal the text still buffered must reach the cells before the
+  // cursor moves; headless the cells only follow the cursor.
+  if (console::is_terminal()) std::fflush(console_stream());
   goto_bottom_column(console::wherex());
   console::textattr(start_attribute());
 }
