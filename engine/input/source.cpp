@@ -187,11 +187,39 @@ int32_t source_tell() {
   return static_cast<int32_t>(p - position_offset());
 }
 
+namespace {
+
+// A loop seeks back to its body on every pass, almost always into the bytes
+// the stream has already buffered: there only the read pointer moves, and
+// no system call is made. Outside the buffer (or with pushed-back bytes in
+// glibc's backup area) the ordinary seek runs.
+bool seek_within_buffer(FILE* s, long target) {
+#ifdef __GLIBC__
+  constexpr int kInBackup = 0x100;  // glibc's _IO_IN_BACKUP
+  if (!s->_IO_read_base || (s->_flags & kInBackup)) return false;
+  long here = std::ftell(s);
+  if (here < 0) return false;
+  long buffer_start = here - (s->_IO_read_ptr - s->_IO_read_base);
+  long buffer_end = here + (s->_IO_read_end - s->_IO_read_ptr);
+  if (target < buffer_start || target >= buffer_end) return false;
+  s->_IO_read_ptr = s->_IO_read_base + (target - buffer_start);
+  std::clearerr(s);
+  return true;
+#else
+  (void)s;
+  (void)target;
+  return false;
+#endif
+}
+
+}  // namespace
+
 void source_seek(int32_t position) {
   FILE* s = g_ctx.source;
   if (!s || s == stdin) return;
   long absolute = static_cast<long>(position) + position_offset();
-  if (absolute >= 0 && std::fseek(s, absolute, SEEK_SET) == 0) return;
+  if (absolute >= 0 && (seek_within_buffer(s, absolute) || std::fseek(s, absolute, SEEK_SET) == 0))
+    return;
   console_prepare();
   goto_bottom_line();
   console::insline();

@@ -477,6 +477,35 @@ TEST_F(LineTest, PositionsInABoundProgramAreRelativeToTheScript) {
   g_ctx.source = nullptr;
 }
 
+// Seeks inside the bytes already buffered, outside them, and after a
+// pushed-back byte that differs from the one read, in a file larger than
+// the stream's buffer: each lands on the right byte.
+TEST_F(LineTest, SeeksLandOnTheRightByteInAndOutsideTheBuffer) {
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  auto byte_at = [](long i) { return static_cast<int>('a' + i % 26); };
+  for (long i = 0; i < 50000; ++i) std::fputc(byte_at(i), f);
+  std::rewind(f);
+  g_ctx.source = f;
+  for (long target : {10000L, 9990L, 10001L, 100L, 30000L, 29999L, 0L, 49999L}) {
+    source_seek(static_cast<int32_t>(target));
+    EXPECT_EQ(source_tell(), target);
+    EXPECT_EQ(next_char(f), byte_at(target)) << target;
+    EXPECT_EQ(next_char(f), target + 1 < 50000 ? byte_at(target + 1) : -1) << target;
+  }
+  source_seek(20000);
+  next_char(f);
+  push_back_char('#', f);  // not the byte read: glibc keeps it apart
+  source_seek(19990);
+  EXPECT_EQ(next_char(f), byte_at(19990));
+  source_seek(50000);
+  EXPECT_EQ(next_char(f), -1);
+  source_seek(5);  // the end-of-file indicator goes with the seek
+  EXPECT_EQ(next_char(f), byte_at(5));
+  g_ctx.source = nullptr;
+  std::fclose(f);
+}
+
 TEST_F(LineTest, FailedSeekClosesTheSourceAndJumps) {
   TextStream in("echo a\n");
   g_ctx.source = in.get();
