@@ -10,10 +10,11 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/commands/flow_words.h"
 #include "engine/commands/set.h"
 #include "engine/expr/eval.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/frame/options.h"
@@ -22,8 +23,6 @@
 #include "engine/input/statement.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
-
-#define WEAK __attribute__((weak))
 
 namespace vorn {
 
@@ -274,7 +273,7 @@ bool is_block_end_line(const std::string& text) {
          pattern_match("^ +endblock +#", text.c_str()) == 0;
 }
 
-WEAK int screen_block_output(const char*) { return plain_block(); }
+int plain_echoblock() { return plain_block(); }
 
 int cmd_startblock() {
   if (!g_ctx.source) return 0;

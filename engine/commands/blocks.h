@@ -10,9 +10,8 @@ namespace vorn {
 // blanks and a '#'.
 bool is_block_end_line(const std::string& text);
 
-// The screen layer's output of a text block (echoblock -scr, -cen), given
-// the option name. Until the screen layer provides it, a stand-in writes the
-// block's lines to the current output as a plain echoblock does.
-int screen_block_output(const char* option_name);
+// The plain echoblock: writes the lines after it up to the block end to
+// the current output. 0, or the result of the error report.
+int plain_echoblock();
 
 }  // namespace vorn

@@ -10,7 +10,7 @@
 #include "engine/commands/callflow.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
@@ -30,7 +30,7 @@ inline constexpr size_t kViewPathLimit = 117;  // "nested views"
 using WordBuffer = char[kMaxWordChars + 2];
 
 int stop_debugger_at_next_statement() {
-  if (g_debug_state != 0) g_debug_state = 2;
+  if (debugging()) g_debug_state = DebugState::kStep;
   return 0;
 }
 
@@ -229,7 +229,7 @@ int call_callpoint(int count, char** tok) {
     args_restore();
     return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
   }
-  debugger_enter_unit();
+  debugger_enter_unit(name.c_str(), &record);
   skip_rest_of_line();
   int status = run_call_body();
   restore_context(record);
@@ -264,7 +264,7 @@ int call_in_view(int count, char** tok) {
     restore_context(record);
     return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
   }
-  debugger_enter_unit();
+  debugger_enter_unit(name.c_str(), &record);
   skip_rest_of_line();
   int status = run_call_body();
   if (status != 0) {

@@ -21,18 +21,12 @@ int cmd_if(int count, char** tok);          // if
 int cmd_startblock();                       // startblock
 int cmd_list(int count, char** tok);        // list
 int cmd_renumber(int count, char** tok);    // renumber
-int cmd_read(int count, char** tok);        // read
-int cmd_sel(int count, char** tok);         // sel
 int cmd_file(int count, char** tok);        // file
 
 // Condition of if/test/while: 0 false, positive true, negative error.
 int condition_list(int count, char** tok);
 // Skips forward to the matching end word; 0 found, -1 not.
 int skip_to_end_word(const char* open_word, const char* end_word);
-
-// Screen commands: 0 when taken and succeeded, else not a screen command
-// (or failed).
-int screen_command(int count, char** tok);
 
 // Source files and callpoints.
 int run_source_file(const char* path);
@@ -60,9 +54,6 @@ struct Callpoint {
   int32_t position;
 };
 const std::vector<Callpoint>& callpoint_table();
-
-// The binder: writes the script into a copy of the executable.
-int bind_script(const char* path);
 
 // Loop state.
 int loop_level();

@@ -16,7 +16,7 @@
 #include "engine/commands/flow_words.h"
 #include "engine/expr/eval.h"
 #include "engine/external/process.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
 #include "engine/input/redirect.h"
@@ -198,7 +198,8 @@ struct ConditionLevels {
   int tracked = tracked_count();
   int args = args_count();
   int pipes = g_pipe_counter;
-  int debug_state = g_debug_state;
+  DebugState debug_state = g_debug_state;
+  int debug_depth = debugger_depth();
 };
 
 // Reads the next statement with a command word and runs it. True when it
@@ -296,7 +297,7 @@ int if_condition(int count, char** tok) {
   const char* option = token_at(count, tok, 2);
   bool alone = count == 3;
   if (alone && option_match(option, g_options.cmd_option.c_str())) return command_condition();
-  if (alone && option_match(option, "-debug")) return g_debug_state != 0 ? 1 : 0;
+  if (alone && option_match(option, "-debug")) return debugging() ? 1 : 0;
   if (alone && option_match(option, "-key")) return key_waiting() ? 1 : 0;
   if (alone && is_option_word(option)) {
     HookArgs args;
@@ -411,6 +412,7 @@ int command_condition() {
     }
   }
   g_debug_state = levels.debug_state;
+  debugger_set_depth(levels.debug_depth);
   release_loops_from(levels.loops);
   close_tracked_from(levels.tracked);
   g_pipe_counter = levels.pipes;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/simple.h"
 #include "engine/frame/options.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/echo.h"
 #include "engine/expr/eval.h"

@@ -13,8 +13,4 @@ inline constexpr int kMaxFormatWidth = 80;
 // ".") is at most the width. false when the suffix is refused.
 bool build_format(const char* suffix, const char* conversion, std::string& format);
 
-// Hands an echo text to the screen layer ("scr..." and "cen..." option
-// names). Returns 0 or the result of report_error.
-int screen_text_output(const char* option_name, const char* text);
-
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/commands/context.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"

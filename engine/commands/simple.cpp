@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/commands/conditions.h"
 #include "engine/commands/context.h"
 #include "engine/expr/eval.h"

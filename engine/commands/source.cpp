@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/bind/binder.h"
 #include "engine/commands/callflow.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/set.h"
 #include "engine/commands/stack.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
@@ -144,7 +145,7 @@ int run_nested_source(int count, char** tok, const std::string& path) {
   }
   ExecutionContext record;
   save_context(record);
-  debugger_enter_unit();
+  debugger_enter_unit("Main program", &record);
   g_ctx.source_level++;
   g_ctx.call_level = 0;
   g_ctx.loop_flag = 0;
@@ -187,7 +188,7 @@ int cmd_source(int count, char** tok) {
   if (option_match(tok[2], "-bind")) return bind_script(tok[3]);
   if (option_match(tok[2], "-calls")) return register_calls_of(count, tok);
   if (option_match(tok[2], "-cdebug") || option_match(tok[2], "-debug")) {
-    g_debug_state = 1;
+    g_debug_state = DebugState::kStart;
     debugger_set_depth(0);
     for (int i = 0; i < count; ++i) tok[i] = tok[i + 1];
     return cmd_source(count - 1, tok);

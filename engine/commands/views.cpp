@@ -13,6 +13,8 @@
 #include "engine/frame/options.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
+#include "engine/screen/line_editor.h"
+#include "engine/commands/screen_commands.h"
 #include "engine/vars/store.h"
 
 namespace vorn {

@@ -27,12 +27,4 @@ int view_sort_values(const char* view, const char* sort_word);
 // Reorders the members' subtrees by the value of their member `key`.
 int view_sort_by_key(const char* view, const char* sort_word, const char* key);
 
-// Listings of other subsystems that `list` prints.
-int print_locator_status();
-// Prints the screen status when the word begins with "scr", else -1.
-int print_screen_status(const char* word);
-// Line `slot` (0 newest .. 24) of the command history; "" when empty.
-const char* history_line(int slot);
-inline constexpr int kHistorySlots = 25;
-
 }  // namespace vorn

@@ -13,7 +13,7 @@
 
 #include "engine/commands/context.h"
 #include "engine/external/process.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/instance.h"
 #include "engine/frame/lifecycle.h"
@@ -40,7 +40,7 @@ const char* token_at(int count, char** tok, int i) {
 void prepare_screen() {
   goto_bottom_line();
   restore_start_attribute();
-  if (g_debug_state != 0) {
+  if (debugging()) {
     HookArgs args;
     call_hook(kHookScreenRestore, args);
   }

@@ -6,7 +6,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/frame/options.h"
@@ -95,8 +95,8 @@ void interrupt_poll() {
 }
 
 int interrupt_handler() {
-  if (g_debug_state == 4) {
-    g_debug_state = 2;
+  if (g_debug_state == DebugState::kRun) {
+    g_debug_state = DebugState::kStep;
     return 1;
   }
   if (g_errors.reported) {

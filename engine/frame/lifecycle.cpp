@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/bind/binder.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/external/process.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
 #include "engine/frame/paths.h"
@@ -196,7 +197,7 @@ void interactive_turn() {
   turn_reset();
   clear_run_state();
   g_trace_mode = 1;
-  g_debug_state = 0;
+  g_debug_state = DebugState::kOff;
   g_console_reader.prompt_mode = true;
   g_ctx.source_name.clear();
   source_seek(0);
@@ -278,7 +279,7 @@ void console_prepare() {
   if (!g_ctx.base_output) g_ctx.base_output = g_ctx.current_output = console_stream();
   if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
   if (g_ctx.current_output != console_stream()) return;
-  if (g_debug_state != 0) call_simple_hook(kHookScreenRestore);
+  if (debugging()) call_simple_hook(kHookScreenRestore);
   // On a terminal the text still buffered must reach the cells before the
   // cursor moves; headless the cells only follow the cursor.
   if (console::is_terminal()) std::fflush(console_stream());
@@ -365,9 +366,9 @@ void engine_test_init() {
     if (option_match(first, "-bind")) run_binder(argc, argv);
     if (option_match(first, "-cdebug")) {
       debugger_colours(true);
-      g_debug_state = 1;
+      g_debug_state = DebugState::kStart;
     } else if (option_match(first, "-debug")) {
-      g_debug_state = 1;
+      g_debug_state = DebugState::kStart;
     }
   }
   goto_bottom_line();

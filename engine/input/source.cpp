@@ -17,6 +17,7 @@
 #include "engine/frame/options.h"
 #include "engine/input/statement.h"
 #include "engine/screen/console.h"
+#include "engine/screen/line_editor.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 
 #include "engine/commands/context.h"
 #include "engine/expr/eval.h"
-#include "engine/frame/debugger_link.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
@@ -681,8 +681,8 @@ int split_words(char* text, int16_t& count, char** tok) {
 
 int read_statement(FILE* stream, int16_t& count, char** tok) {
   interrupt_poll();
-  if (g_debug_state == 4) debugger_check_stop(source_tell());
-  if (g_debug_state == 1 || g_debug_state == 2) {
+  if (g_debug_state == DebugState::kRun) debugger_check_stop(source_tell());
+  if (g_debug_state == DebugState::kStart || g_debug_state == DebugState::kStep) {
     HookArgs args;
     call_hook(kHookDebugStep, args);
   }

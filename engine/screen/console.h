@@ -69,9 +69,6 @@ void restore_start_screen();
 bool key_waiting();
 int start_attribute();
 
-// Reads one line at the prompt when standard input is a terminal (a small
-// line editor on the last screen line). false at end of input.
-bool console_read_line(std::string& line);
 
 }  // namespace vorn
 
