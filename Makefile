@@ -1,27 +1,45 @@
-# make run   builds vorn and starts the interactive prompt
-# make test  builds everything and runs every test, also under the sanitizers
+# make run        builds vorn and starts the interactive prompt
+# make test       builds everything and runs every test, also under the sanitizers
+# make install    installs vorn, its man page and its help under PREFIX
+# make uninstall  removes them again (give the same PREFIX)
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+prefix := $(DESTDIR)$(abspath $(PREFIX))
 
-.PHONY: run test build build-asan setup bench clean
+.PHONY: run test build build-asan configure program setup bench install uninstall clean
 
 setup:
 	@sh tools/setup.sh
 
-build: setup
+configure: setup
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@ninja -C build
+
+# The program alone, without the tests.
+program: configure
+	@ninja -C build vorn
 
 build-asan: setup
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
 	@ninja -C build-asan
 
-run: build
+run: program
 	@./build/vorn
 
 test: build build-asan
 	@cd build && ctest -j$(JOBS) --output-on-failure
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j$(JOBS) --output-on-failure
+
+# The install rules live in CMakeLists.txt; uninstall removes the same files.
+install: program
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(abspath $(PREFIX))"
+
+uninstall:
+	rm -f "$(prefix)/bin/vorn" "$(prefix)/share/man/man1/vorn.1" "$(prefix)/share/vorn/help/helpf.s"
+	@rmdir "$(prefix)/share/vorn/help" "$(prefix)/share/vorn" 2>/dev/null || true
 
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON >/dev/null

@@ -1,4 +1,5 @@
-// The program: configures the engine and hands it the command line.
+// The program: answers its own options, configures the engine and hands it
+// the command line.
 #include <cstdio>
 #include <cstring>
 
@@ -7,26 +8,43 @@
 
 namespace {
 
-void print_usage() {
-  std::puts(
-      "Usage: vorn                 start the interactive prompt\n"
-      "       vorn SCRIPT [ARG...] run a script with arguments\n"
-      "       vorn -debug SCRIPT   run a script under the debugger\n"
-      "       vorn -bind SCRIPT    bind a script into a program\n"
-      "       vorn --help          show this text\n"
-      "       vorn --version       show the version");
+constexpr int kUsageStatus = 2;  // an unknown option, as Linux programs end
+
+void print_usage(std::FILE* out) {
+  std::fputs(
+      "Usage: vorn                          start the interactive prompt\n"
+      "       vorn SCRIPT [ARG...]          run a script with its arguments\n"
+      "       vorn -debug SCRIPT [ARG...]   run a script under the debugger\n"
+      "       vorn -cdebug SCRIPT [ARG...]  the same, in colours\n"
+      "       vorn -bind SCRIPT             bind a script into a program of its own\n"
+      "       vorn -h, --help               show this text\n"
+      "       vorn --version                show the version\n"
+      "At the prompt, help lists the help pages; man vorn describes the program.\n",
+      out);
 }
+
+bool is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    print_usage();
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("vorn V3.0e");
-    return 0;
+  // Only the first argument is the program's own: later ones belong to the
+  // script, which may take options of its own.
+  if (argc > 1) {
+    const char* first = argv[1];
+    if (is(first, "-h") || is(first, "--help")) {
+      print_usage(stdout);
+      return 0;
+    }
+    if (is(first, "--version")) {
+      std::puts("vorn V3.0e");
+      return 0;
+    }
+    if (std::strncmp(first, "--", 2) == 0) {
+      std::fprintf(stderr, "vorn: unknown option '%s'\n", first);
+      print_usage(stderr);
+      return kUsageStatus;
+    }
   }
   vorn::engine_set_hook(vorn::kHookDebugStep, vorn_host::debugger_step);
   vorn::engine_set_hook(vorn::kHookScreenRestore, vorn_host::debugger_restore_screen);

@@ -64,7 +64,18 @@ def matches(expected, actual):
         return exp == act
     pattern = ''.join('(?:.*\n)*?' if l == '...' else re.escape(l) + '\n'
                       for l in exp)
-    return re.fullmatch(pattern, '\n'.join(act) + '\n', re.S) is not None
+    return re.fullmatch(pattern, '\n'.join(act) + '\n') is not None
+
+
+def test_env(work, temp, vorn):
+    """The environment of a run: no settings of the caller's own, and HOME,
+    TEMP and the XDG folders inside the test folder."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ('TEMP', 'TMP', 'TMPDIR', 'SOURCE', 'STARTF', 'HELPF',
+                        'COMSPEC', 'VORN_HEAP', 'VORN_INSTANCE')}
+    env.update(HOME=work, TEMP=temp + '/', XDG_CONFIG_HOME=work + '/.config',
+               XDG_DATA_HOME=work + '/.local/share', VORN=vorn, LC_ALL='C')
+    return env
 
 
 def main():
@@ -79,11 +90,7 @@ def main():
         work, temp = os.path.join(root, 'work'), os.path.join(root, 'temp')
         os.makedirs(work)
         os.makedirs(temp)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ('TEMP', 'TMP', 'TMPDIR', 'SOURCE', 'STARTF', 'HELPF',
-                            'COMSPEC', 'VORN_HEAP', 'VORN_INSTANCE')}
-        env.update(HOME=work, TEMP=temp + '/', XDG_CONFIG_HOME=work + '/.config',
-                   XDG_DATA_HOME=work + '/.local/share', VORN=vorn, LC_ALL='C')
+        env = test_env(work, temp, vorn)
         fixtures, args, stdin, sh = [], None, b'', None
         expect = {'stdout': b'', 'stderr': b'', 'status': 0}
         files, nofiles, keep_temp = [], [], False
