@@ -10,19 +10,21 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
 #include "engine/commands/screen_commands.h"
-#include "engine/commands/flow_words.h"
 #include "engine/commands/set.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 
@@ -34,7 +36,6 @@ constexpr size_t kPatternTextChars = 117;   // longest text pattern_match takes
 constexpr int kDefaultWrapWidth = 72;
 constexpr int kMaxWrapWidth = 80;
 constexpr int kFileRangeLast = 32766;
-constexpr int kSectionByte = 0xFF;
 
 int report_missing_end() { return report_here("Missing 'endblock' statement"); }
 
@@ -176,7 +177,7 @@ int plain_setblock(int count, char** tok) {
   if (count == 2) return read_records();
   const char* view = tok[2];
   if (!has_var_prefix(view) && !g_options.optional_prefix)
-    return report_here("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'setblock' command", prefix_text());
   var_delete(view);
   if (view_enter(view) != 0) return report_here(store_message());
   ViewRestore restore;
@@ -186,7 +187,7 @@ int plain_setblock(int count, char** tok) {
 // The two messages of a VIEW word that is not right.
 int misplaced(char** tok, int count) {
   if (token_at(count, tok, 4)[0] == '=')
-    return report_here("Misplaced '%s' in 'setblock' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'setblock' command", prefix_text());
   return report_here("Misplaced '=' in 'setblock' command");
 }
 
@@ -231,8 +232,7 @@ int capture_command(int count, char** tok, int start, long& noted) {
   noted = std::ftell(cmd);
   g_ctx.current_output = cmd;
   int status = dispatch(count - (start - 1), tok + (start - 1));
-  std::fputc(kSectionByte, cmd);
-  std::fputc('\n', cmd);
+  write_section_mark(cmd);
   std::fflush(cmd);
   std::fseek(cmd, noted, SEEK_SET);
   g_ctx.current_output = g_ctx.base_output;
@@ -280,34 +280,16 @@ int cmd_startblock() {
   ExecutionContext record = g_ctx;
   // Loops and returns inside the group start afresh; its output goes where
   // the startblock statement's own output goes.
-  g_ctx.loop_flag = 0;
-  g_ctx.return_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_ctx.base_output = record.current_output;
-  g_ctx.current_output = record.current_output;
-  Statement& st = g_statement;
-  int status = 0;
-  for (;;) {
-    int read = read_statement(g_ctx.source, st.count, st.tok);
-    if (read == -1 || !g_ctx.source) break;
-    if (g_pending_return) {
-      record.saved_position = source_tell();
-      restore_context(record);
-      return 0;
-    }
-    if (st.count >= 2 && word_equal(st.tok[1], "endblock")) break;
-    status = dispatch(st.count, st.tok);
-    if (status != 0) break;
-    if (g_pending_return || g_ctx.return_flag) {
-      record.saved_position = source_tell();
-      record.return_flag = g_ctx.return_flag;
-      restore_context(record);
-      return 0;
-    }
-  }
+  begin_nested_run(record.current_output);
+  RunRules rules;
+  rules.ends_after_return = true;
+  rules.end_word = "endblock";
+  CycleResult run = run_statements(rules);
+  // A return inside the group is the enclosing call's return.
+  if (run.end == CycleEnd::kReturn) record.return_flag = g_ctx.return_flag;
   record.saved_position = source_tell();
   restore_context(record);
-  return status;
+  return run.end == CycleEnd::kFailed ? run.status : 0;
 }
 
 int cmd_echoblock(int count, char** tok) {

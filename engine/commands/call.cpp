@@ -7,13 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/commands/callflow.h"
+#include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
+#include "engine/input/source.h"
+#include "engine/frame/stack.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/screen/console.h"
@@ -61,17 +65,6 @@ int call_host_option(char** tok) {
   return 0;
 }
 
-// The call level goes up and the loop state starts afresh; the call's
-// output goes where the call statement's output went.
-void enter_call_level(FILE* output) {
-  g_ctx.call_level++;
-  g_ctx.loop_flag = 0;
-  g_ctx.return_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_ctx.base_output = output;
-  g_ctx.current_output = output;
-}
-
 // Makes the callpoint's file the current source stream when it is not.
 bool open_callpoint_file(const std::string& file) {
   if (g_ctx.source && word_equal(file.c_str(), g_ctx.source_name.c_str())) return true;
@@ -93,15 +86,10 @@ bool seek_to_marker(int32_t position, bool tell_debugger) {
 // Runs statements until a return, the next callpoint line, the end of the
 // file or a failing status; returns that status.
 int run_call_body() {
-  Statement& st = g_statement;
-  int status = 0;
-  for (;;) {
-    if (read_statement(g_ctx.source, st.count, st.tok) != 0) break;
-    if (!g_ctx.source || g_pending_return) break;
-    status = dispatch(st.count, st.tok);
-    if (status != 0 || g_ctx.return_flag || !g_ctx.source || g_pending_return) break;
-  }
-  return status;
+  RunRules rules;
+  rules.ends_after_return = true;
+  CycleResult run = run_statements(rules);
+  return run.end == CycleEnd::kFailed ? run.status : 0;
 }
 
 // The view a call -view/-class/-root runs in: the name, for -class only its
@@ -152,7 +140,7 @@ int enter_call_view(const std::string& view, ExecutionContext& record) {
 // put back with the source position when it ends.
 struct TraceState {
   bool echo_on = g_echo_on;
-  int trace_mode = g_trace_mode;
+  TraceMode trace_mode = g_trace_mode;
   int32_t position = 0;
   void put_back() const {
     g_echo_on = echo_on;
@@ -213,7 +201,7 @@ int call_callpoint(int count, char** tok) {
   if (args_save() != 0) report_constraint("nesting level");
   var_store(var_path("arg", "0").c_str(), name.c_str());
   if (store_call_arguments(count, tok, "arg", 3) != 0 ||
-      (g_trace_mode == 2 && run_trace_handler() != 0)) {
+      (g_trace_mode == TraceMode::kEntry && run_trace_handler() != 0)) {
     restore_context(record);
     args_restore();
     return -1;
@@ -251,7 +239,7 @@ int call_in_view(int count, char** tok) {
   std::string view = view_name_for(name, is_class);
   if (int status = store_view_arguments(count, tok, view, name, record)) return status;
   if (int status = enter_call_view(view, record)) return status;
-  if (g_trace_mode == 2 && run_trace_handler() != 0) {
+  if (g_trace_mode == TraceMode::kEntry && run_trace_handler() != 0) {
     restore_context(record);
     return -1;
   }
@@ -282,7 +270,7 @@ int run_trace_handler() {
   g_console_reader.prompt_mode = false;
   if (!g_ctx.source) return 0;
   TraceState saved;
-  g_trace_mode = 1;
+  g_trace_mode = TraceMode::kOff;
   g_echo_on = false;
   saved.position = source_tell();
   ExecutionContext record;
@@ -295,13 +283,8 @@ int run_trace_handler() {
     saved.put_back();
     return report_error("Trace label not found", nullptr, current_line());
   }
-  g_ctx.call_level++;
+  enter_call_level(console_stream());
   check_limit(g_ctx.call_level, kNestedCallsLimit, "nested calls");
-  g_ctx.loop_flag = 0;
-  g_ctx.return_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_ctx.base_output = console_stream();
-  g_ctx.current_output = console_stream();
   if (!word_equal(file.c_str(), g_ctx.source_name.c_str())) {
     restore_context(record);
     saved.put_back();

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/callflow.h"
+#include "engine/commands/context.h"
+#include "engine/input/source.h"
+#include "engine/frame/stack.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 
 namespace vorn {

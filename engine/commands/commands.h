@@ -25,8 +25,6 @@ int cmd_file(int count, char** tok);        // file
 
 // Condition of if/test/while: 0 false, positive true, negative error.
 int condition_list(int count, char** tok);
-// Skips forward to the matching end word; 0 found, -1 not.
-int skip_to_end_word(const char* open_word, const char* end_word);
 
 // Source files and callpoints.
 int run_source_file(const char* path);
@@ -54,11 +52,9 @@ struct Callpoint {
   int32_t position;
 };
 const std::vector<Callpoint>& callpoint_table();
+// True when the word is the callpoint marker.
+bool is_callpoint_marker(const char* word);
 
-// Loop state.
-int loop_level();
-void release_loops_from(int level);
-void reset_loops();
 
 // Listings.
 int status_listing();

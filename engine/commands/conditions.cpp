@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/callflow.h"
+#include "engine/commands/block_scan.h"
+#include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
+#include "engine/commands/loop_table.h"
+#include "engine/input/source.h"
+#include "engine/frame/stack.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
-#include "engine/commands/flow_words.h"
 #include "engine/expr/eval.h"
 #include "engine/external/process.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
@@ -155,21 +160,6 @@ bool is_text_operator(const char* op) {
 }
 
 // ---------------------------------------------------------------------------
-// Skipping.
-
-bool is_loop_word(const char* word) { return word_equal(word, g_options.loop_word.c_str()); }
-bool is_loop_end_word(const char* word) {
-  return word_equal(word, g_options.loop_end_word.c_str());
-}
-
-// One level of an open block being skipped: the word that opened it and
-// the word that closes it.
-struct OpenBlock {
-  std::string open_word;
-  std::string end_word;
-};
-
-// ---------------------------------------------------------------------------
 // The -cmd condition.
 
 // Sets the quiet flag and clears the reported flag for the condition
@@ -202,77 +192,28 @@ struct ConditionLevels {
   int debug_depth = debugger_depth();
 };
 
+// The statement of the condition: the next one with a command word, run
+// once; the statements before it (comments, empty lines) are passed over.
+class ConditionStatement final : public StatementTaker {
+ public:
+  Take take(Statement& st, int& status) override {
+    if (st.count < 2 || !st.tok[1] || !st.tok[1][0]) return Take::kGoOn;
+    status = g_errors.reported ? -1 : dispatch(st.count, st.tok);
+    return Take::kEnd;
+  }
+};
+
 // Reads the next statement with a command word and runs it. True when it
 // ran, returned 0 and reported nothing.
 bool run_condition_command() {
-  Statement& st = g_statement;
-  int status = 0;
-  for (;;) {
-    status = read_statement(g_ctx.source, st.count, st.tok);
-    if (status != 0 || g_pending_return || !g_ctx.source) return false;
-    if (st.count >= 2 && st.tok[1] && st.tok[1][0]) break;
-  }
-  if (g_errors.reported) return false;
-  status = dispatch(st.count, st.tok);
-  return status == 0 && !g_errors.reported;
+  ConditionStatement statement;
+  CycleResult run = run_statements(RunRules{}, &statement);
+  return run.end == CycleEnd::kTaken && run.status == 0 && !g_errors.reported;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-int skip_to_end_word(const char* open_word, const char* end_word) {
-  if (!g_ctx.source) return 0;
-  // Nested blocks are kept on a list instead of the machine stack, so a
-  // file of any depth cannot exhaust it.
-  std::vector<OpenBlock> blocks;
-  blocks.push_back({open_word, end_word});
-  char word[kMaxWordChars + 2];
-  for (;;) {
-    const OpenBlock& block = blocks.back();
-    int32_t line_start = source_tell();
-    if (next_word(g_ctx.source, word) == -1) return -1;
-    if (word_equal(word, block.end_word.c_str())) {
-      debugger_check_stop(line_start);
-      skip_rest_of_line();
-      blocks.pop_back();
-      if (blocks.empty()) return 0;
-      continue;
-    }
-    if (block.open_word == "echoblock") {
-      skip_rest_of_line();
-      continue;
-    }
-    if (is_loop_end_word(word)) {
-      int status = report_here("Unexpected '%s' delimiter", word);
-      if (blocks.size() == 1 || status == -1) return status;
-      blocks.pop_back();
-      continue;
-    }
-    if (first_chars_equal(word, "if") || is_loop_word(word)) {
-      blocks.push_back({word, std::string("end") + word});
-      continue;
-    }
-    skip_rest_of_line();
-  }
-}
-
-int skip_false_branch() {
-  char word[kMaxWordChars + 2];
-  for (;;) {
-    debugger_check_stop(source_tell());
-    if (next_word(g_ctx.source, word) == -1) return -1;
-    if (word_equal(word, "if") || is_loop_word(word)) {
-      std::string nested(word);
-      if (skip_to_end_word(nested.c_str(), ("end" + nested).c_str()) == -1) return -1;
-      continue;
-    }
-    if (is_loop_end_word(word)) return report_here("Unexpected '%s' in 'if' block", word);
-    // The rest of an else line is read as the next statement.
-    if (first_chars_equal(word, "endif") || first_chars_equal(word, "else")) return 0;
-    skip_rest_of_line();
-  }
-}
 
 int cmd_if(int count, char** tok) {
   g_ctx.saved_position = source_tell();

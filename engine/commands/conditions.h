@@ -30,9 +30,4 @@ int command_condition();
 // of the error report.
 int expression_condition(int count, char** words);
 
-// Skips the false branch of an if up to its else or endif line (only the
-// first word of that line is read). 0, -1 at the end of the stream, or the
-// result of the error report.
-int skip_false_branch();
-
 }  // namespace vorn

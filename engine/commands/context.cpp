@@ -2,11 +2,9 @@
 // files, calls and handlers.
 #include "engine/commands/context.h"
 
-#include <sys/stat.h>
-
-#include "engine/commands/callflow.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/vars/store.h"
 
@@ -81,26 +79,6 @@ int restore_context_reopening(ExecutionContext& record, bool reopen_same) {
 
 int restore_context(ExecutionContext& record) {
   return restore_context_reopening(record, false);
-}
-
-FILE* open_for_reading(const std::string& path) {
-  if (path.empty()) return nullptr;
-  FILE* stream = std::fopen(path.c_str(), "r");
-  if (!stream) return nullptr;
-  struct stat info {};
-  if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(stream);
-    return nullptr;
-  }
-  return stream;
-}
-
-bool open_source_stream(const std::string& path) {
-  FILE* stream = open_for_reading(path);
-  if (!stream) return false;
-  g_ctx.source = stream;
-  g_ctx.source_name = path;
-  return true;
 }
 
 }  // namespace vorn

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/dispatcher_commands.h"
 #include "engine/commands/screen_commands.h"
-#include "engine/commands/context.h"
-#include "engine/commands/simple.h"
+#include "engine/external/process.h"
+#include "engine/frame/execution_context.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/screen/console.h"
 
@@ -91,6 +93,20 @@ bool entry_matches(const Entry& entry, const char* word) {
   return word_equal(word, name);
 }
 
+// A word that is no engine command: the screen commands, hook 4, then a
+// program; only then is it unknown.
+Outcome fall_back(int count, char** tok) {
+  if (screen_command(count, tok) == 0) return go_on();
+  console_prepare();
+  goto_bottom_line();
+  HookArgs args;
+  args.count = count;
+  args.tokens = tok;
+  if (call_hook(kHookUnknownCommand, args) == 0) return go_on();
+  if (run_external(count, tok) == 0) return go_on();
+  return report_now("Unknown command '%s'", tok[1]);
+}
+
 Action find_action(const char* word) {
   for (const Entry& entry : kCommands)
     if (entry_matches(entry, word)) return entry.action;
@@ -101,11 +117,12 @@ Action find_action(const char* word) {
 // whether the trace handler runs.
 int after_statement(int status) {
   finish_output();
-  if (g_trace_mode == 1 || status != 0) return status;
-  if (g_trace_mode == 0) return run_trace_handler();
-  if (g_trace_mode == 4 && key_waiting()) return run_trace_handler();
+  if (g_trace_mode == TraceMode::kOff || status != 0) return status;
+  if (g_trace_mode == TraceMode::kEvery) return run_trace_handler();
+  if (g_trace_mode == TraceMode::kKey && key_waiting()) return run_trace_handler();
   return status;
 }
+
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"

@@ -12,64 +12,35 @@
 #include <new>
 #include <string>
 
-#include "engine/commands/callflow.h"
+#include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
+#include "engine/commands/loop_table.h"
+#include "engine/input/source.h"
+#include "engine/frame/stack.h"
+#include "engine/commands/block_scan.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/conditions.h"
 #include "engine/commands/context.h"
-#include "engine/commands/flow_words.h"
 #include "engine/commands/set.h"
-#include "engine/commands/stack.h"
+#include "engine/frame/stack.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kLoopSlots = 25;            // the loop table
 constexpr int kElementChars = 123;        // an element of a list for
 constexpr size_t kFileLineChars = 119;    // a line of a file for
-constexpr int16_t kLastLineDefault = 32767;
-constexpr int kSectionByte = 0xFF;        // first byte of the section mark
 constexpr int kMemberPathChars = kMaxPathChars - 1;
-
-// One running loop.
-struct LoopRecord {
-  uint8_t level = 0;
-  int32_t section_start = -1;    // loop work file position when it began
-  int32_t list_start = -1;       // where its list is written
-  int32_t control_position = 0;  // source position after its control statement
-  FILE* file = nullptr;          // the tracked file of a file for
-  int16_t first_line = 1;
-  int16_t last_line = kLastLineDefault;
-  int16_t line_count = 0;
-  uint32_t serial = 0;           // tells records of the same level apart
-};
-
-std::array<LoopRecord*, kLoopSlots> g_loop_table{};
-int g_loop_level = 0;
-uint32_t g_loop_serial = 0;
-
-LoopRecord* new_record() {
-  void* block = near_alloc(sizeof(LoopRecord));
-  return new (block) LoopRecord();
-}
-
-void free_record(LoopRecord* record) {
-  record->~LoopRecord();
-  near_free(record, sizeof(LoopRecord));
-}
-
-void write_section_mark(FILE* stream) {
-  std::fputc(kSectionByte, stream);
-  std::fputc('\n', stream);
-}
 
 // What run_loop keeps for its control statement.
 struct LoopRun {
@@ -85,7 +56,7 @@ struct LoopRun {
 
 // This loop's record; the table no longer holding it is a sequencing fault.
 LoopRecord& own_record(const LoopRun& run) {
-  LoopRecord* record = g_loop_table[run.level];
+  LoopRecord* record = loop_record(run.level);
   if (!record || record->serial != run.serial) report_constraint("Control loop sequencing");
   return *record;
 }
@@ -93,8 +64,8 @@ LoopRecord& own_record(const LoopRun& run) {
 // Ends a loop: releases it and the loops above it and skips to the line
 // after its loop end word.
 int end_loop(const LoopRun& run) {
-  LoopRecord* record = g_loop_table[run.level];
-  if (g_loop_table[0] && (!record || record->serial != run.serial))
+  LoopRecord* record = loop_record(run.level);
+  if (loop_record(0) && (!record || record->serial != run.serial))
     report_constraint("Control loop sequencing");
   release_loops_from(run.level);
   skip_to_end_word(g_options.loop_word.c_str(), g_options.loop_end_word.c_str());
@@ -105,23 +76,19 @@ int end_loop(const LoopRun& run) {
 // Creates the record of a new loop at the loop level; its list goes where
 // the used part of the loop work file ends.
 LoopRun start_loop() {
-  LoopRecord* record = new_record();
-  record->level = static_cast<uint8_t>(g_loop_level);
-  record->serial = ++g_loop_serial;
+  LoopRecord* record = &push_loop_record();
   if (FILE* lpp = g_loop_file) {
     long start = std::ftell(lpp);
     if (start < 0) start = 0;
     std::fseek(lpp, start, SEEK_SET);
     int c;
-    while ((c = std::fgetc(lpp)) != EOF && c != kSectionByte) {
+    while ((c = std::fgetc(lpp)) != EOF && c != kSectionMark) {
     }
     long mark = std::ftell(lpp) - 1;
     record->section_start = static_cast<int32_t>(start);
     record->list_start = static_cast<int32_t>(mark < 0 ? 0 : mark);
     std::fseek(lpp, record->list_start, SEEK_SET);
   }
-  g_loop_table[g_loop_level] = record;
-  ++g_loop_level;
   ++g_ctx.loop_flag;
   LoopRun run;
   run.level = record->level;
@@ -199,7 +166,7 @@ int counting_first_pass(LoopRun& run, int count, char** tok) {
   const char* var = tok[2];
   if (count > 9) return report_here("Syntax error in 'for' statement");
   if (!has_var_prefix(var) && !g_options.optional_prefix)
-    return report_here("Misplaced '%s' prefix in variable name", prefix_text().c_str());
+    return report_here("Misplaced '%s' prefix in variable name", prefix_text());
   int32_t step = 1;
   if (first_chars_equal(token_at(count, tok, 7), "by")) {
     const char* by = token_at(count, tok, 8);
@@ -235,7 +202,7 @@ int counting_for(LoopRun& run, int count, char** tok) {
 int open_loop_file(LoopRecord& record, int count, char** tok) {
   if (count != 6 && count != 9) return report_here("Wrong argument count");
   if (!has_var_prefix(tok[3]) && !g_options.optional_prefix)
-    return report_here("Misplaced '%s' in 'for' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'for' command", prefix_text());
   if (!word_equal(tok[4], "=")) return report_here("Misplaced '=' in 'for' command");
   FILE* file = open_tracked(tok[5], "r");
   if (!file) return report_here("File '%s' not found", tok[5]);
@@ -252,7 +219,7 @@ int open_loop_file(LoopRecord& record, int count, char** tok) {
   }
   while (record.line_count < record.first_line - 1) {
     int c = next_char(file);
-    if (c == -1 || c == kSectionByte) break;
+    if (c == -1 || c == kSectionMark) break;
     if (c == '\n') ++record.line_count;
   }
   return 0;
@@ -267,7 +234,7 @@ int file_for(LoopRun& run, int count, char** tok) {
   std::string line;
   for (;;) {
     int c = next_char(record.file);
-    if (c == -1 || c == kSectionByte) return 1;  // a last line without a line end is left out
+    if (c == -1 || c == kSectionMark) return 1;  // a last line without a line end is left out
     if (c == '\n') break;
     if (line.size() >= kFileLineChars) break;  // the rest comes on the next pass
     line += static_cast<char>(c);
@@ -335,7 +302,7 @@ int list_from_command(int count, char** tok, int32_t list_start) {
   // Loops of the command may have moved the loop work file.
   std::fseek(g_loop_file, list_start, SEEK_SET);
   int c;
-  while ((c = std::fgetc(cmd)) != EOF && c != kSectionByte) std::fputc(c, g_loop_file);
+  while ((c = std::fgetc(cmd)) != EOF && c != kSectionMark) std::fputc(c, g_loop_file);
   std::fseek(cmd, noted, SEEK_SET);
   return 0;
 }
@@ -346,7 +313,7 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
   const char* option = token_at(count, tok, 2);
   const char* third = token_at(count, tok, 3);
   if (!has_var_prefix(option) && !has_var_prefix(third) && !g_options.optional_prefix)
-    return report_here("Misplaced '%s' in 'for' command", prefix_text().c_str());
+    return report_here("Misplaced '%s' in 'for' command", prefix_text());
   if (!word_equal(third, "=") && !word_equal(token_at(count, tok, 4), "="))
     return report_here("Misplaced '=' in 'for' command");
   if (!g_loop_file) return -1;
@@ -387,7 +354,7 @@ int next_element(LoopRun& run, const ListWords& words) {
   int result = 0;
   for (;;) {
     int c = std::fgetc(g_loop_file);
-    if (c == EOF || c == kSectionByte) {
+    if (c == EOF || c == kSectionMark) {
       result = 1;
       break;
     }
@@ -488,33 +455,78 @@ bool is_control_word(const char* word) {
          first_chars_equal(word, "for");
 }
 
-StepResult body_statement(LoopRun& run, int count, char** tok) {
-  if (count < 2) return {Step::go_on, dispatch(count, tok)};
-  const char* word = tok[1];
-  if (word_equal(word, g_options.loop_end_word.c_str())) return {Step::next_pass, 0};
-  if (!is_control_word(word)) {
-    if (dispatch(count, tok) == 0) return {Step::go_on, 0};
-    end_loop(run);
-    return leave(-1);
-  }
-  // A redirection on a control statement is closed at once.
-  finish_output();
-  if (first_chars_equal(word, "break")) return break_statement(run, count, tok);
-  bool refused = false;
-  int status = control_check(run, refused);
-  if (refused) return leave(status);
-  if (first_chars_equal(word, "while")) return control_result(run, loop_condition(count, tok));
-  return for_statement(run, count, tok);
-}
-
-// Ends the loop and returns 0 when a break -all, a return or the end of a
-// call asks for it after a statement.
+// Ends the loop and returns true when a break -all, a return or the end of
+// a call asks for it after a statement.
 bool must_stop_after_statement(const LoopRun& run) {
   if (!g_ctx.sequencing_flag && !g_pending_return && !g_ctx.return_flag) return false;
   end_loop(run);
   if (g_ctx.loop_flag == 0) g_ctx.sequencing_flag = 0;
   return true;
 }
+
+// The body of a running loop, as the statement cycle hands it over: the
+// loop takes its end word and its control statements; the dispatcher runs
+// the others.
+class LoopBody final : public StatementTaker {
+ public:
+  explicit LoopBody(LoopRun& run) : run_(run) {}
+
+  Take take(Statement& st, int& status) override {
+    status = 0;
+    // The call the loop runs in has ended.
+    if (g_ctx.call_level > 0 && g_ctx.return_flag) return Take::kEnd;
+    if (st.count < 2) return Take::kDispatch;
+    const char* word = st.tok[1];
+    if (word_equal(word, g_options.loop_end_word.c_str())) return next_pass();
+    if (!is_control_word(word)) return Take::kDispatch;
+    // A redirection on a control statement is closed at once.
+    finish_output();
+    StepResult result = control_statement(st.count, st.tok);
+    switch (result.step) {
+      case Step::go_on:
+        if (!must_stop_after_statement(run_)) return Take::kGoOn;
+        ended_ = true;
+        return Take::kEnd;
+      case Step::next_pass:
+        return next_pass();
+      case Step::end:
+        return Take::kEnd;
+      case Step::leave:
+        ended_ = true;
+        status = result.status;
+        return Take::kEnd;
+    }
+    return Take::kEnd;
+  }
+
+  bool ends_after(int& status) override {
+    status = 0;
+    ended_ = must_stop_after_statement(run_);
+    return ended_;
+  }
+
+  // True when the loop has already been ended (and released) by a step.
+  bool ended() const { return ended_; }
+
+ private:
+  Take next_pass() {
+    source_seek(run_.body_start);
+    return Take::kGoOn;
+  }
+
+  StepResult control_statement(int count, char** tok) {
+    const char* word = tok[1];
+    if (first_chars_equal(word, "break")) return break_statement(run_, count, tok);
+    bool refused = false;
+    int status = control_check(run_, refused);
+    if (refused) return leave(status);
+    if (first_chars_equal(word, "while")) return control_result(run_, loop_condition(count, tok));
+    return for_statement(run_, count, tok);
+  }
+
+  LoopRun& run_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -523,26 +535,24 @@ bool must_stop_after_statement(const LoopRun& run) {
 int run_loop(int count, char** tok) {
   if (!g_ctx.source) return -1;
   if (stack_nearly_full()) report_constraint("loop nesting level");
-  check_limit(g_loop_level + 1, kLoopSlots, "absolute nested loops");
+  check_limit(loop_level() + 1, kLoopSlots, "absolute nested loops");
   LoopRun run = start_loop();
   run.body_start = source_tell();
-  Statement& st = g_statement;
-  while (g_ctx.source && !g_pending_return) {
-    int status = read_statement(g_ctx.source, st.count, st.tok);
-    if (g_pending_return) break;
-    if (status != 0 || !g_ctx.source) {
+  LoopBody body(run);
+  CycleResult result = run_statements(RunRules{}, &body);
+  switch (result.end) {
+    case CycleEnd::kTaken:
+      if (!body.ended()) end_loop(run);
+      return result.status;
+    case CycleEnd::kFailed:
       end_loop(run);
-      return status;
-    }
-    if (g_ctx.call_level > 0 && g_ctx.return_flag) break;
-    StepResult result = body_statement(run, st.count, st.tok);
-    if (result.step == Step::leave) return result.status;
-    if (result.step == Step::end) break;
-    if (result.step == Step::next_pass) {
-      source_seek(run.body_start);
-      continue;
-    }
-    if (must_stop_after_statement(run)) return 0;
+      return -1;
+    case CycleEnd::kInput:
+      end_loop(run);
+      return result.status;
+    case CycleEnd::kReturn:
+    case CycleEnd::kEndWord:
+      break;
   }
   end_loop(run);
   return 0;
@@ -582,30 +592,5 @@ int loop_condition(int count, char** tok) {
   return truth == 0 ? 1 : 0;
 }
 
-int loop_level() { return g_loop_level; }
-
-void release_loops_from(int level) {
-  if (level < 0) level = 0;
-  if (level > kLoopSlots) level = kLoopSlots;
-  if (level < kLoopSlots) {
-    LoopRecord* record = g_loop_table[level];
-    if (record && record->section_start >= 0 && record->list_start >= 0 && g_loop_file) {
-      std::fseek(g_loop_file, record->list_start, SEEK_SET);
-      write_section_mark(g_loop_file);
-      std::fflush(g_loop_file);
-      std::fseek(g_loop_file, record->section_start, SEEK_SET);
-    }
-  }
-  for (int slot = level; slot < kLoopSlots; ++slot) {
-    LoopRecord* record = g_loop_table[slot];
-    if (!record) continue;
-    if (record->file) close_tracked(record->file);
-    free_record(record);
-    g_loop_table[slot] = nullptr;
-  }
-  g_loop_level = level;
-}
-
-void reset_loops() { release_loops_from(0); }
 
 }  // namespace vorn

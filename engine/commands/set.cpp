@@ -12,10 +12,12 @@
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 
@@ -279,14 +281,6 @@ bool is_capture_option(const char* option) {
 }
 
 }  // namespace
-
-bool read_long(const char* text, int32_t& value) {
-  value = atol32(text);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (std::isspace(*p)) ++p;
-  if (*p == '+' || *p == '-') ++p;
-  return std::isdigit(*p) != 0;
-}
 
 int set_args_check(CountRule rule, int required, int name_index,
                    int equals_index, int count, char** tok) {

@@ -28,30 +28,6 @@ int set_args_check(CountRule rule, int required, int name_index,
 // The status a command returns for a non-zero set_args_check result.
 inline int rejected_status(int check) { return check > 0 ? 0 : check; }
 
-// Token i of a statement, or the empty text when i lies past the last word.
-inline char* token_at(int count, char** tok, int i) {
-  static char empty[1] = {0};
-  return (i >= 0 && i < count && tok[i]) ? tok[i] : empty;
-}
-
-// Reads a signed decimal 32-bit number as "%ld" does: leading white space,
-// an optional sign, digits (wrapping modulo 2^32), trailing text ignored.
-// False when no digit follows; the value is then 0 (atol's result).
-bool read_long(const char* text, int32_t& value);
-
-// Copies a variable, or a view with all its members, to the target path.
-// 0, or -1 with the store message recorded.
-int var_copy(const char* target, const char* source);
-
-// Replaces the variable by a view whose members 1, 2, ... hold the lines
-// first to last of the stream (up to a byte 255 or the end). 0 or -1.
-int lines_to_view(const char* view, FILE* stream, int first, int last);
-// The same for the lines of a file opened by name. 0 or -1.
-int file_to_view(const char* view, const char* file_name, int first, int last);
-// Replaces the variable by a view whose members hold the pieces of the text
-// cut by the splitting mode ("word", "punct...", "char", "byte", "hex",
-// "octal", "binary" or one separator character). 0 or -1.
-int split_to_view(const char* view, const char* text, const char* mode);
 
 // The capture forms of set: runs tokens 5 onward as a statement with its
 // output in the command work file and stores it as the form says.

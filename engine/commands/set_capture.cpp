@@ -7,16 +7,17 @@
 #include "engine/commands/context.h"
 #include "engine/commands/set.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kEndMark = 0xFF;
 // A captured line may hold 118 characters.
 constexpr long kCapturedLineLimit = 119;
 
@@ -35,8 +36,7 @@ class OutputCapture {
   OutputCapture(const OutputCapture&) = delete;
   OutputCapture& operator=(const OutputCapture&) = delete;
   ~OutputCapture() {
-    std::fputc(kEndMark, file_);
-    std::fputc('\n', file_);
+    write_section_mark(file_);
     std::fseek(file_, mark_, SEEK_SET);
     g_ctx.base_output = base_;
     g_ctx.current_output = current_;
@@ -71,7 +71,7 @@ Capture capture_kind(const char* option) {
 
 std::string read_first_line(FILE* file) {
   std::string text;
-  for (int c = std::fgetc(file); c != EOF && c != '\n' && c != kEndMark;
+  for (int c = std::fgetc(file); c != EOF && c != '\n' && c != kSectionMark;
        c = std::fgetc(file)) {
     check_limit(static_cast<long>(text.size()), kCapturedLineLimit, "string length");
     text += static_cast<char>(c);
@@ -84,7 +84,7 @@ std::string read_first_line(FILE* file) {
 std::string read_last_line(FILE* file) {
   std::string text;
   bool after_line_feed = false;
-  for (int c = std::fgetc(file); c != EOF && c != kEndMark; c = std::fgetc(file)) {
+  for (int c = std::fgetc(file); c != EOF && c != kSectionMark; c = std::fgetc(file)) {
     if (after_line_feed) text.clear();
     check_limit(static_cast<long>(text.size()), kCapturedLineLimit, "string length");
     after_line_feed = (c == '\n');

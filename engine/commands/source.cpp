@@ -4,23 +4,26 @@
 #include <string>
 
 #include "engine/bind/binder.h"
-#include "engine/commands/callflow.h"
+#include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
+#include "engine/input/source.h"
+#include "engine/frame/stack.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/set.h"
-#include "engine/commands/stack.h"
+#include "engine/frame/stack.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/paths.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
-
-std::string g_goto_label;
 
 namespace {
 
@@ -66,19 +69,10 @@ int run_source_pass(std::string& path) {
   }
   g_goto_label.clear();
   source_seek(start);
-  Statement& st = g_statement;
-  for (;;) {
-    if (read_statement(g_ctx.source, st.count, st.tok) != 0) break;
-    if (g_pending_return || !g_ctx.source) break;
-    status = dispatch(st.count, st.tok);
-    if (status != 0) return status;
-  }
+  CycleResult run = run_statements(RunRules{});
+  if (run.end == CycleEnd::kFailed) return run.status;
   close_source();
-  g_ctx.saved_position = 0;
-  g_ctx.call_level = 0;
-  g_ctx.loop_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_ctx.return_flag = 0;
+  end_source_run();
   return 0;
 }
 
@@ -146,14 +140,7 @@ int run_nested_source(int count, char** tok, const std::string& path) {
   ExecutionContext record;
   save_context(record);
   debugger_enter_unit("Main program", &record);
-  g_ctx.source_level++;
-  g_ctx.call_level = 0;
-  g_ctx.loop_flag = 0;
-  g_ctx.return_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_ctx.base_output = record.current_output;
-  g_ctx.current_output = record.current_output;
-  g_ctx.source_name = path;
+  enter_source_level(path, record.current_output);
   run_source_file(path.c_str());
   debugger_leave_unit();
   restore_context_reopening(record, caller_had_stream);
@@ -162,14 +149,6 @@ int run_nested_source(int count, char** tok, const std::string& path) {
 }
 
 }  // namespace
-
-std::string var_path(const std::string& prefix, const char* suffix) {
-  return prefix + g_options.path_sep + suffix;
-}
-
-void check_nesting_stack() {
-  if (stack_nearly_full()) report_constraint("nesting level");
-}
 
 int run_source_file(const char* path_text) {
   std::string path = path_text ? path_text : "";

@@ -1,5 +1,5 @@
 // The unset, list and renumber commands.
-#include "engine/commands/views.h"
+#include "engine/vars/views.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "engine/commands/set.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/screen/line_editor.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr const char* kViewMark = "(view) ";
 constexpr size_t kViewMarkChars = 7;
 constexpr int32_t kLastListedMember = 32767;
-
-const char* prefix_text() {
-  static char text[2];
-  text[0] = g_options.var_prefix;
-  text[1] = 0;
-  return text;
-}
 
 // Enters another view for a listing and puts the current view back
 // afterwards (also when the listing is left by a recovery jump).

@@ -17,8 +17,5 @@ const char* eval_error_text();
 void eval_clear_message();
 // 1 when text has the attribute, 0 when not, -1 for an unknown attribute.
 int test_attribute(const char* text, const char* attribute);
-// atol on 32 bits: leading white space, an optional sign, decimal digits,
-// wrapping around; 0 when there are no digits.
-int32_t atol32(const char* text);
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/expr/eval.h"
+#include "engine/frame/errors.h"
 #include "engine/expr/eval_internal.h"
 
 namespace vorn {
@@ -11,10 +12,6 @@ namespace vorn {
 namespace {
 
 constexpr size_t kMessageSize = 160;
-// An argument this long or longer is cut to its first kArgumentKept
-// characters and " (etc.)".
-constexpr size_t kArgumentCut = 20;
-constexpr size_t kArgumentKept = 12;
 constexpr const char* kNotANumberText = "+NAN";
 
 char g_message[kMessageSize] = "";
@@ -37,11 +34,8 @@ int record_message(const char* message, const char* argument) {
     std::snprintf(g_message, sizeof g_message, "%s", message);
   } else if (std::strcmp(argument, kNotANumberText) == 0) {
     std::snprintf(g_message, sizeof g_message, "%s %s", message, "'Number invalid'");
-  } else if (std::strlen(argument) >= kArgumentCut) {
-    std::snprintf(g_message, sizeof g_message, "%s '%.*s (etc.)'", message,
-                  static_cast<int>(kArgumentKept), argument);
   } else {
-    std::snprintf(g_message, sizeof g_message, "%s '%s'", message, argument);
+    std::snprintf(g_message, sizeof g_message, "%s '%s'", message, cut_argument(argument).c_str());
   }
   // The message is one line.
   for (char* p = g_message; *p; ++p)

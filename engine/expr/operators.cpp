@@ -8,6 +8,7 @@
 #include "engine/expr/eval_internal.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 
 namespace vorn {
 namespace expr {
@@ -91,22 +92,11 @@ size_t operator_or_function_length(const char* s) {
   return n ? n : function_length(s);
 }
 
-int32_t text_to_int32(const char* s) {
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  uint32_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(*s)))
-    value = value * 10u + static_cast<uint32_t>(*s++ - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
-}
+int32_t text_to_int32(const char* s) { return atol32(s); }
 
 double text_to_double(const char* s) { return std::strtod(s, nullptr); }
 
 }  // namespace expr
-
-int32_t atol32(const char* text) { return expr::text_to_int32(text ? text : ""); }
 
 int test_attribute(const char* text, const char* attribute) {
   using namespace expr;

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/context.h"
+#include "engine/frame/execution_context.h"
 #include "engine/external/process.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/instance.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
+#include "engine/frame/paths.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
@@ -31,11 +33,6 @@ namespace {
 // A fall-back name must end within this many characters.
 constexpr size_t kMaxProgramName = 39;
 
-// Token i, or the empty text past the last token (the child engine's
-// vector ends with a null entry).
-const char* token_at(int count, char** tok, int i) {
-  return i < count && tok[i] ? tok[i] : "";
-}
 
 void prepare_screen() {
   goto_bottom_line();

@@ -15,6 +15,7 @@
 
 #include "engine/external/process.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/screen/console.h"
 
 extern char** environ;

@@ -5,15 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/commands/commands.h"
-#include "engine/commands/context.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/execution_context.h"
 #include "engine/frame/options.h"
-#include "engine/input/redirect.h"
-#include "engine/input/source.h"
-#include "engine/input/statement.h"
-#include "engine/screen/console.h"
-#include "engine/vars/store.h"
 
 namespace vorn {
 
@@ -22,11 +15,23 @@ volatile std::sig_atomic_t g_interrupt_pending = 0;
 
 namespace {
 
+int no_line() { return 0; }
+bool no_low_memory() { return false; }
+void no_record(const std::string&, const std::string&) {}
+void no_abort() {}
+void plain_line(const std::string& line) { std::fputs(line.c_str(), stderr); }
+int no_exception_callpoint() { return -2; }
+
+// Until run/ installs the engine's own, errors go plainly to stderr.
+ErrorHandlers g_handlers{no_line, no_low_memory, no_record, no_abort, plain_line,
+                         no_exception_callpoint};
+
+int current_line() { return g_handlers.current_line(); }
+
 // The argument as the message shows it: long texts cut, empty ones named,
 // characters outside ASCII letters, digits, blanks and punctuation as '?'.
 std::string message_argument(const char* argument) {
-  std::string text = argument;
-  if (text.size() >= 20) text = text.substr(0, 12) + " (etc.)";
+  std::string text = cut_argument(argument);
   if (text.empty()) return "(null)";
   for (char& c : text) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -63,41 +68,18 @@ std::string location_text(int line) {
   return buf;
 }
 
-
 }  // namespace
 
-void print_on_last_line(const std::string& line) {
-  console_prepare();
-  goto_bottom_line();
-  std::fflush(console_stream());
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+std::string cut_argument(const std::string& argument) {
+  constexpr size_t kLongArgument = 20;
+  constexpr size_t kKeptCharacters = 12;
+  if (argument.size() < kLongArgument) return argument;
+  return argument.substr(0, kKeptCharacters) + " (etc.)";
 }
 
-namespace {
+void install_error_handlers(const ErrorHandlers& handlers) { g_handlers = handlers; }
 
-// Runs the exception callpoint of the current file; -2 when there is none.
-int run_exception_callpoint() {
-  char file[kTargetField * 4] = {};
-  if (find_callpoint(g_options.exception_label.c_str(), file) < 0) return -2;
-  static char call_word[] = "call";
-  std::string label = g_options.exception_label;
-  char empty[1] = {0};
-  char* tok[kVectorEntries + 1] = {};
-  tok[0] = empty;
-  tok[1] = call_word;
-  tok[2] = label.data();
-  tok[3] = empty;
-  g_errors.handler = true;
-  int status = call_callpoint(3, tok);
-  g_errors.handler = false;
-  // The handler's statements cleared the reported flag; the error still
-  // belongs to the failing statement, whose later reports stay silent.
-  g_errors.reported = true;
-  return status == 0 ? 0 : -1;
-}
-
-}  // namespace
+void print_on_last_line(const std::string& line) { g_handlers.print_line(line); }
 
 const char* short_file_name(const char* path) {
   static char buffer[17];
@@ -115,20 +97,12 @@ const char* short_file_name(const char* path) {
 [[noreturn]] void recovery_jump() { throw RecoveryJump{}; }
 [[noreturn]] void return_all_jump() { throw RecoveryJump{true}; }
 
-void abort_to_console() {
-  close_source();
-  finish_output();
-  g_ctx.base_output = console_stream();
-  g_ctx.current_output = console_stream();
-  console_prepare();
-  goto_bottom_line();
-  console::insline();
-}
+void abort_to_console() { g_handlers.abort_to_console(); }
 
 int report_error(const char* format, const char* argument, int line) {
   if (g_pending_return) return 0;
   const std::string& prefix = g_options.error_prefix;
-  if (store_low_memory()) {
+  if (g_handlers.low_memory()) {
     g_errors.handler = false;
     abort_to_console();
     print_on_last_line(prefix + " - Not enough memory ( From : " +
@@ -147,12 +121,11 @@ int report_error(const char* format, const char* argument, int line) {
 
   std::string message = format_message(format, argument);
   std::string location = location_text(line);
-  store_sys_value("errtxt", message);
-  store_sys_value("errloc", location);
+  g_handlers.record(message, location);
 
   if (g_ctx.source) {
     if (g_errors.quiet) recovery_jump();
-    int handled = run_exception_callpoint();
+    int handled = g_handlers.exception_callpoint();
     if (handled != -2) return handled;
     abort_to_console();
   }
@@ -164,7 +137,6 @@ int report_here(const char* format, const char* argument) {
   return report_error(format, argument, current_line());
 }
 
-int report_store() { return report_error(store_message(), nullptr, current_line()); }
 
 [[noreturn]] void report_constraint(const char* what) {
   check_limit(0, 0, what);

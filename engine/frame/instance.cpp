@@ -14,8 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
+#include "engine/frame/paths.h"
+#include "engine/frame/workfiles.h"
 
 namespace vorn {
 
@@ -130,14 +131,20 @@ int next_free_instance() {
   return chosen < 0 ? wrap(g_instance + 1) : chosen;
 }
 
+// The file is opened for writing with create: a nested engine with the
+// number 0 may have deleted it meanwhile, and the number before ours must
+// still be written back.
 void release_instance_number() {
-  int fd = ::open(instance_file_name().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    ::flock(fd, LOCK_EX);
-    if (g_instance > 0)
+  if (g_instance > 0) {
+    int fd = lock_instance_file();
+    if (fd >= 0) {
       write_instance_number(fd, g_instance - 1);
-    else
-      ::unlink(instance_file_name().c_str());
+      unlock_instance_file(fd);
+    }
+  } else if (int fd = ::open(instance_file_name().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+             fd >= 0) {
+    ::flock(fd, LOCK_EX);
+    ::unlink(instance_file_name().c_str());
     unlock_instance_file(fd);
   }
   if (g_cmd_lock_fd >= 0) {

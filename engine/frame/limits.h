@@ -6,12 +6,12 @@
 
 namespace vorn {
 
-inline constexpr const char* kIdentLine =
-    "VORN Command Interpreter - Screen and Script Host V3.0e";
+inline constexpr char kIdentLine[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
+// The identification line as a writable text (entry 0 of a statement).
+char* identification_text();
 inline constexpr const char* kVersionText = "V3.0e";
 
 inline constexpr int kVectorEntries = 64;     // statement vector entries
-inline constexpr int kMaxWords = 61;          // words of one statement
 inline constexpr int kStatementBuffer = 1024; // statement text buffers
 inline constexpr int kMaxWordChars = 118;     // longest word
 inline constexpr int kTokenSizeLimit = 120;   // "token size" constraint
@@ -23,7 +23,6 @@ inline constexpr int kKeywordField = 15;      // keyword define options
 inline constexpr int kPromptField = 30;
 inline constexpr int kTrackedSlots = 10;      // tracked-file table
 inline constexpr int kArgStackDepth = 25;     // saved arg views
-inline constexpr int kMaxLoops = 23;          // running loops
 inline constexpr int kArgCountLimit = 64;     // "arg count"
 inline constexpr int kInstanceCount = 10;     // instance numbers 0..9
 

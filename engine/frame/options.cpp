@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
 
 namespace vorn {
@@ -38,16 +37,13 @@ bool hook_installed(int hook) {
 
 int16_t call_hook(int hook, HookArgs& args) { return g_hooks[hook](args); }
 
-int engine_set_hook(int hook, HookFn fn) {
-  if (hook < 0 || hook >= kHookCount) {
-    std::fputs("Fatal - Unknown callback option.\n", stderr);
-    engine_shutdown();
-  }
+bool set_hook(int hook, HookFn fn) {
+  if (hook < 0 || hook >= kHookCount) return false;
   g_hooks[hook] = fn ? fn : hook_default;
-  return 0;
+  return true;
 }
 
-int engine_define(int option, const char* text) {
+bool set_define_option(int option, const char* text) {
   const size_t kw = kKeywordField - 1;
   DefineOptions& o = g_options;
   switch (option) {
@@ -72,16 +68,15 @@ int engine_define(int option, const char* text) {
     case 15: o.optional_prefix = true; break;
     case 16: o.brace_quoting = true; break;
     default:
-      std::fputs("Fatal - Unknown define option\n", stderr);
-      engine_shutdown();
+      return false;
   }
-  return 0;
+  return true;
 }
 
 void fill_option_defaults(bool all) {
   DefineOptions& o = g_options;
   auto fill = [all](int option, bool empty, const char* value) {
-    if (all || empty) engine_define(option, value);
+    if (all || empty) set_define_option(option, value);
   };
   fill(0, o.loop_word.empty(), "loop");
   fill(5, o.continuation == 0, "~");
@@ -94,42 +89,6 @@ void fill_option_defaults(bool all) {
   fill(9, o.interrupt_label.empty(), "interrupt");
   fill(10, o.trace_word.empty(), "trace");
   fill(6, o.prompt.empty(), "vorn>");
-}
-
-static bool chars_equal(char a, char b) {
-  if (a == b) return true;
-  return g_options.case_folding &&
-         std::tolower(static_cast<unsigned char>(a)) ==
-             std::tolower(static_cast<unsigned char>(b));
-}
-
-bool word_equal(const char* a, const char* b) {
-  if (!a || !b) return a == b;
-  size_t n = std::strlen(a);
-  if (n != std::strlen(b)) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!chars_equal(a[i], b[i])) return false;
-  return true;
-}
-
-bool word_begins(const char* word, const char* prefix) {
-  if (!word || !prefix) return false;
-  for (size_t i = 0; prefix[i]; ++i)
-    if (!word[i] || !chars_equal(word[i], prefix[i])) return false;
-  return true;
-}
-
-bool option_match(const char* token, const char* option) {
-  if (!token || !option || token[0] != g_options.switch_char) return false;
-  return word_begins(token + 1, option + 1);  // the option is written with '-'
-}
-
-bool first_chars_equal(const char* word, const char* prefix) {
-  return word && std::strncmp(word, prefix, std::strlen(prefix)) == 0;
-}
-
-bool is_option_word(const char* token) {
-  return token && token[0] == g_options.switch_char;
 }
 
 }  // namespace vorn

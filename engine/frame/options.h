@@ -32,30 +32,16 @@ struct DefineOptions {
 
 extern DefineOptions g_options;
 
+// Sets a define option (engine_define); false for an unknown number.
+bool set_define_option(int option, const char* text);
+// Installs a hook (engine_set_hook; null restores the default); false for
+// an unknown number.
+bool set_hook(int hook, HookFn fn);
 // Fills the keyword options that are empty, or all of them when `all`.
 void fill_option_defaults(bool all);
 
 int16_t hook_default(HookArgs& args);
 bool hook_installed(int hook);
 int16_t call_hook(int hook, HookArgs& args);
-
-// Word equality: exact, or ignoring case under case folding; null pointers
-// are "absent" texts.
-bool word_equal(const char* a, const char* b);
-// Option match of `token` against an option written "-name".
-bool option_match(const char* token, const char* option);
-// The first n characters equal exactly (the dispatcher's prefix rule).
-bool first_chars_equal(const char* word, const char* prefix);
-// True when the word begins with the variable prefix.
-inline bool has_var_prefix(const char* word) { return word && word[0] == g_options.var_prefix; }
-// The name without its variable prefix (when it has one).
-inline const char* without_var_prefix(const char* name) {
-  return has_var_prefix(name) ? name + 1 : name;
-}
-// True when the word begins with the prefix, by the case rule of word
-// equality (so "equals" begins with "eq").
-bool word_begins(const char* word, const char* prefix);
-// True when `token` begins with the switch character.
-bool is_option_word(const char* token);
 
 }  // namespace vorn

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/frame/lifecycle.h"
 
 namespace vorn {
+
+RunPaths g_paths;
 
 namespace {
 

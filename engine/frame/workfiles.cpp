@@ -1,15 +1,17 @@
-// Work files: names, safe opening, creation with the section mark.
+#include "engine/frame/workfiles.h"
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/paths.h"
 
 namespace vorn {
+
+int g_instance = 0;
+FILE* g_cmd_file = nullptr;
+FILE* g_loop_file = nullptr;
 
 std::string work_file_name(int instance, const char* suffix) {
   char name[32];
@@ -37,17 +39,17 @@ FILE* open_work_file(const std::string& path, const char* mode) {
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
-// The section mark that starts the command and loop work files.
-static void write_section_mark(FILE* f) {
-  std::fputc(0xFF, f);
-  std::fputc('\n', f);
-  std::fflush(f);
-  std::rewind(f);
+void write_section_mark(FILE* stream) {
+  std::fputc(kSectionMark, stream);
+  std::fputc('\n', stream);
 }
 
 FILE* recreate_work_file(const char* suffix) {
   FILE* f = open_work_file(work_file_name(suffix), "w+b");
-  if (f) write_section_mark(f);
+  if (!f) return nullptr;
+  write_section_mark(f);
+  std::fflush(f);
+  std::rewind(f);
   return f;
 }
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/context.h"
+#include "engine/frame/execution_context.h"
 #include "engine/external/process.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"

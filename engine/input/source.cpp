@@ -1,8 +1,10 @@
 // Source streams: characters with carriage returns removed, one-character
 // push-back, blank-separated words, positions relative to the script, the
 // line number of the statement just read, and the tracked-file stack.
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,9 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/commands/context.h"
+#include "engine/frame/execution_context.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
+#include "engine/frame/paths.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/input/statement.h"
@@ -311,6 +314,26 @@ void skip_rest_of_line() {
 void close_source() {
   if (g_ctx.source && g_ctx.source != stdin) std::fclose(g_ctx.source);
   g_ctx.source = nullptr;
+}
+
+FILE* open_for_reading(const std::string& path) {
+  if (path.empty()) return nullptr;
+  FILE* stream = std::fopen(path.c_str(), "r");
+  if (!stream) return nullptr;
+  struct stat info {};
+  if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
+bool open_source_stream(const std::string& path) {
+  FILE* stream = open_for_reading(path);
+  if (!stream) return false;
+  g_ctx.source = stream;
+  g_ctx.source_name = path;
+  return true;
 }
 
 }  // namespace vorn

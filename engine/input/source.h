@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace vorn {
 
@@ -32,5 +33,9 @@ void close_tracked_from(int slot);
 int tracked_count();
 // Closes the current source stream, if any.
 void close_source();
+// Opens a file for reading as a stream; null for a directory or failure.
+FILE* open_for_reading(const std::string& path);
+// Makes `path` the current source stream and file name. false on failure.
+bool open_source_stream(const std::string& path);
 
 }  // namespace vorn

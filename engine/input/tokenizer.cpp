@@ -7,13 +7,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/commands/context.h"
+#include "engine/frame/execution_context.h"
 #include "engine/expr/eval.h"
-#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
@@ -22,7 +21,6 @@
 
 namespace vorn {
 
-Statement g_statement;
 char g_empty_text[1] = {0};
 bool g_echo_on = false;
 FILE* g_echo_stream = nullptr;
@@ -42,13 +40,9 @@ constexpr int kEnd = -1;  // next_char's end of input
 // "input string" constraint.
 std::array<char, kStatementBuffer + 1> g_raw;
 int g_raw_length = 0;
-// Statement text buffer: the text that is split; the words point into it.
-// split_words may grow the text by the zeros it inserts, never to 1024.
-std::array<char, kStatementTextBytes> g_text;
 // Copy of the text split_words reads while it writes the words.
 std::array<char, kStatementBuffer + 8> g_split_source;
 
-char g_ident_text[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
 
 // check_limit with its passing case inline: the reader checks every
 // character it keeps.
@@ -107,7 +101,9 @@ void echo_line(const char* text, size_t length) {
 
 class Reader {
  public:
-  explicit Reader(FILE* in) : in_(in), fold_(g_options.case_folding) {}
+  // text: the statement text the words are cut from (kStatementTextBytes);
+  // split_words may grow it by the zeros it inserts, never to 1024.
+  Reader(FILE* in, char* text) : in_(in), text_(text), fold_(g_options.case_folding) {}
 
   int get() { return next_char(in_); }
   void unget(int c) { push_back_char(c, in_); }
@@ -166,6 +162,7 @@ class Reader {
   void bracket();
 
   FILE* in_;
+  char* text_;
   bool fold_;
   bool assignment_ = false;
   bool operator_seen_ = false;
@@ -333,7 +330,6 @@ void Reader::read_first_word() {
     int c = get();
     if (c == kEnd || is_blank(c) || c == ';' || c == '|' || c == '>') {
       unget(c);
-      if (in_ == stdin && c == kEnd) engine_shutdown();
       return;
     }
     if (fold_) c = to_lower(c);
@@ -422,8 +418,8 @@ void Reader::braces() {
 // The text so far becomes the statement text; the raw buffer collects the
 // redirection part from here on.
 void Reader::start_redirection(int c) {
-  std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length));
-  g_text[static_cast<size_t>(g_raw_length)] = 0;
+  std::memcpy(text_, g_raw.data(), static_cast<size_t>(g_raw_length));
+  text_[g_raw_length] = 0;
   g_raw_length = 0;
   if (c == '>') raw_append('>');
   redirected_ = true;
@@ -530,11 +526,11 @@ int Reader::read(int16_t& count, char** tok) {
       g_raw_length = 4;
       skip_line();
     }
-    std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
-    tok[1] = g_text.data();
+    std::memcpy(text_, g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
+    tok[1] = text_;
     tok[2] = g_empty_text;
     count = 2;
-    if (g_echo_on) echo_line(g_text.data(), static_cast<size_t>(g_raw_length));
+    if (g_echo_on) echo_line(text_, static_cast<size_t>(g_raw_length));
     return 0;
   }
   assignment_ = is_assignment_word();
@@ -549,10 +545,10 @@ int Reader::read(int16_t& count, char** tok) {
   g_raw[static_cast<size_t>(g_raw_length)] = 0;
   size_t text_length;
   if (!redirected_) {
-    std::memcpy(g_text.data(), g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
+    std::memcpy(text_, g_raw.data(), static_cast<size_t>(g_raw_length) + 1);
     text_length = static_cast<size_t>(g_raw_length);
   } else {
-    text_length = std::strlen(g_text.data());
+    text_length = std::strlen(text_);
     int status = open_statement_output(g_raw.data());
     if (g_errors.reported) {
       count = 0;
@@ -560,11 +556,11 @@ int Reader::read(int16_t& count, char** tok) {
     }
   }
   if (end == kEnd) return -1;  // a statement cut off by the end of input
-  if (g_echo_on) echo_line(g_text.data(), text_length);
+  if (g_echo_on) echo_line(text_, text_length);
 
-  int status = split_words(g_text.data(), count, tok);
+  int status = split_words(text_, count, tok);
   if (count == 0) return status;
-  tok[0] = g_ident_text;
+  tok[0] = identification_text();
   tok[count] = g_empty_text;
   return 0;
 }
@@ -679,34 +675,26 @@ int split_words(char* text, int16_t& count, char** tok) {
   return 0;
 }
 
-int read_statement(FILE* stream, int16_t& count, char** tok) {
-  interrupt_poll();
-  if (g_debug_state == DebugState::kRun) debugger_check_stop(source_tell());
-  if (g_debug_state == DebugState::kStart || g_debug_state == DebugState::kStep) {
-    HookArgs args;
-    call_hook(kHookDebugStep, args);
-  }
-  g_text[0] = 0;
+int read_statement(FILE* stream, Statement& st) {
+  st.text[0] = 0;
   g_raw[0] = 0;
   g_raw_length = 0;
   g_ctx.redirection_target.clear();
   if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
   if (!stream || g_pending_return) return 0;
   clear_statement_state();
-  tok[0] = g_empty_text;
-  Reader reader(stream);
+  st.tok[0] = g_empty_text;
+  Reader reader(stream, st.text.data());
   try {
-    return reader.read(count, tok);
+    return reader.read(st.count, st.tok);
   } catch (StatementAbandoned& abandoned) {
-    count = 0;
+    st.count = 0;
     return abandoned.status;
   }
 }
 
-char* statement_text_buffer() { return g_text.data(); }
-
 int read_variable_reference(FILE* stream, char* name, int depth) {
-  Reader reader(stream);
+  Reader reader(stream, nullptr);
   try {
     return reader.read_reference(name, depth);
   } catch (StatementAbandoned&) {
@@ -715,41 +703,12 @@ int read_variable_reference(FILE* stream, char* name, int depth) {
 }
 
 int read_bracket_expression(FILE* stream, char* value) {
-  Reader reader(stream);
+  Reader reader(stream, nullptr);
   try {
     return reader.read_bracket(value);
   } catch (StatementAbandoned&) {
     return -1;
   }
-}
-
-void join_tokens(int count, char** tok, int first, char* out) {
-  if (first > count) return;
-  // out holds kStatementBuffer bytes; words that do not fit are left out.
-  size_t length = 0;
-  const int last = count < kVectorEntries ? count : kVectorEntries;
-  for (int i = first; i < last; ++i) {
-    const char* word = tok[i] ? tok[i] : "";
-    const size_t n = std::strlen(word);
-    const size_t blank = i > first ? 1 : 0;
-    if (length + blank + n >= static_cast<size_t>(kStatementBuffer)) break;
-    if (blank) out[length++] = ' ';
-    std::memcpy(out + length, word, n);
-    length += n;
-  }
-  out[length] = 0;
-}
-
-void strip_quotes(char* text) {
-  size_t n = std::strlen(text);
-  if (n < 2) return;
-  char first = text[0], last = text[n - 1];
-  bool quoted = (first == '\'' && last == '\'') || (first == '"' && last == '"') ||
-                (first == '{' && last == '}');
-  if (!quoted) return;
-  within(static_cast<long>(n - 2), kStatementBuffer, "input string");
-  std::memmove(text, text + 1, n - 2);
-  text[n - 2] = 0;
 }
 
 }  // namespace vorn

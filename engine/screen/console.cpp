@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/frame/debugger.h"
+#include "engine/frame/execution_context.h"
+#include "engine/frame/options.h"
 #include "engine/screen/cells.h"
 #include "engine/screen/keys.h"
 #include "engine/screen/terminal.h"
@@ -186,5 +189,22 @@ void restore_start_screen() {
 }
 
 bool key_waiting() { return console::kbhit(); }
+
+// Readies the console before output to it: the outputs repaired, the
+// user's screen shown while debugging, the cursor on the last line.
+void console_prepare() {
+  if (!g_ctx.base_output) g_ctx.base_output = g_ctx.current_output = console_stream();
+  if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
+  if (g_ctx.current_output != console_stream()) return;
+  if (debugging()) {
+    HookArgs args;
+    call_hook(kHookScreenRestore, args);
+  }
+  // On a terminal the text still buffered must reach the cells before the
+  // cursor moves; headless the cells only follow the cursor.
+  if (console::is_terminal()) std::fflush(console_stream());
+  goto_bottom_column(console::wherex());
+  console::textattr(start_attribute());
+}
 
 }  // namespace vorn

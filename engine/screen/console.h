@@ -68,6 +68,9 @@ void restore_start_attribute();
 void restore_start_screen();
 bool key_waiting();
 int start_attribute();
+// Readies the console before output to it (outputs repaired, the user's
+// screen shown while debugging, the cursor on the last line).
+void console_prepare();
 
 
 }  // namespace vorn

@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/frame/workfiles.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kEndMarker = 255;         // end of a section of the command work file
 constexpr std::size_t kMaxRecordName = 117;
 constexpr std::size_t kMaxRecordValue = 98;
 
@@ -16,7 +16,7 @@ bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-bool is_end(int c) { return c == EOF || c == kEndMarker; }
+bool is_end(int c) { return c == EOF || c == kSectionMark; }
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
@@ -68,7 +68,7 @@ Read read_record(FILE* stream, std::string& name, std::string& value) {
     store_error("Variable '%s' value too big", name.c_str());
     return Read::kFailed;
   }
-  if (c == kEndMarker) std::ungetc(c, stream);
+  if (c == kSectionMark) std::ungetc(c, stream);
   return Read::kRecord;
 }
 

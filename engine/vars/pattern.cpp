@@ -1,4 +1,5 @@
 // The text pattern language: matching and replacement.
+#include "engine/frame/words.h"
 #include "engine/vars/pattern.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "engine/frame/options.h"
-#include "engine/input/statement.h"
 
 namespace vorn {
 

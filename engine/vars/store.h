@@ -93,6 +93,8 @@ uint32_t memory_used_count();
 // Store message (first error of a statement wins).
 void store_error(const char* format, const char* argument);
 const char* store_message();
+// Reports the store message with the current line (report_here).
+int report_store();
 int store_message_count();
 // Clears the store message and its count (per statement).
 void store_clear_message();

@@ -4,14 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/frame/errors.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
 
 namespace {
-
-constexpr std::size_t kLongArgument = 20;  // arguments this long are cut
-constexpr std::size_t kShownArgument = 12;
 
 struct StoreMessage {
   char text[kStoreMessageBytes] = {};
@@ -21,8 +19,7 @@ StoreMessage g_message;
 
 // Formats a message whose only conversion is one "%s" (or none).
 void format_message(const char* format, const char* argument) {
-  std::string shown = argument ? argument : "";
-  if (shown.size() >= kLongArgument) shown = shown.substr(0, kShownArgument) + " (etc.)";
+  std::string shown = cut_argument(argument ? argument : "");
   std::string text;
   for (const char* p = format; *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
@@ -54,5 +51,7 @@ void store_clear_message() {
 }
 
 void store_clear_count() { g_message.count = 0; }
+
+int report_store() { return report_here(store_message()); }
 
 }  // namespace vorn

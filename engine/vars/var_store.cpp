@@ -6,6 +6,7 @@
 
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/vars/memory.h"
 #include "engine/vars/path_cache.h"
 #include "engine/vars/store.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/frame/lifecycle.h"
+#include "engine/run/lifecycle.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -9,7 +9,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
-#include "engine/commands/stack.h"
+#include "engine/frame/stack.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
 #include "engine/input/source.h"

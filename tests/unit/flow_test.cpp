@@ -9,8 +9,9 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/loop_table.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
 #include "engine/input/source.h"
 #include "engine/vars/store.h"
@@ -74,7 +75,7 @@ class FlowTest : public ::testing::Test {
     close_source();
     close_tracked_from(0);
     args_unwind(0);
-    reset_loops();
+    release_loops_from(0);
     result.output = read_all(capture);
     std::fclose(capture);
     g_ctx.base_output = g_ctx.current_output = nullptr;

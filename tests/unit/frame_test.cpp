@@ -7,6 +7,7 @@
 #include "engine/commands/context.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 
 namespace vorn {
 namespace {

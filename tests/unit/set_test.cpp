@@ -10,10 +10,12 @@
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/set.h"
-#include "engine/commands/views.h"
+#include "engine/vars/views.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 namespace {

@@ -13,9 +13,11 @@
 
 #include "engine/commands/context.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/paths.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/store.h"
@@ -24,6 +26,9 @@ namespace vorn {
 namespace {
 
 using Words = std::vector<std::string>;
+
+// The statement the tests read into.
+Statement g_statement;
 
 // A text as a read-only stream.
 class TextStream {
@@ -75,7 +80,7 @@ class ReaderTest : public testing::Test {
     TextStream in(text);
     std::vector<Words> out;
     for (int guard = 0; guard < 100; ++guard) {
-      int r = read_statement(in.get(), g_statement.count, g_statement.tok);
+      int r = read_statement(in.get(), g_statement);
       if (r == -1) break;
       EXPECT_EQ(r, 0) << text;
       out.push_back(words());
@@ -89,7 +94,7 @@ class ReaderTest : public testing::Test {
   static std::string error_of(const std::string& text) {
     TextStream in(text);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(read_statement(in.get(), g_statement.count, g_statement.tok), RecoveryJump)
+    EXPECT_THROW(read_statement(in.get(), g_statement), RecoveryJump)
         << text;
     g_errors = ErrorFlags{};
     return testing::internal::GetCapturedStderr();
@@ -228,10 +233,10 @@ TEST_F(ReaderTest, Errors) {
 TEST_F(ReaderTest, AfterAnErrorTheNextStatementStartsOnTheNextLine) {
   TextStream in("echo $nothing; echo skipped\necho next\n");
   testing::internal::CaptureStderr();
-  EXPECT_THROW(read_statement(in.get(), g_statement.count, g_statement.tok), RecoveryJump);
+  EXPECT_THROW(read_statement(in.get(), g_statement), RecoveryJump);
   testing::internal::GetCapturedStderr();
   g_errors = ErrorFlags{};
-  ASSERT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  ASSERT_EQ(read_statement(in.get(), g_statement), 0);
   EXPECT_EQ(words(), (Words{"echo", "next"}));
 }
 
@@ -239,17 +244,17 @@ TEST_F(ReaderTest, PendingReturnReadsNothing) {
   TextStream in("echo a\n");
   g_pending_return = true;
   g_statement.count = 5;
-  EXPECT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  EXPECT_EQ(read_statement(in.get(), g_statement), 0);
   EXPECT_EQ(g_statement.count, 5);
   g_pending_return = false;
-  EXPECT_EQ(read_statement(nullptr, g_statement.count, g_statement.tok), 0);
+  EXPECT_EQ(read_statement(nullptr, g_statement), 0);
 }
 
 TEST_F(ReaderTest, CompletedStatementCarriesTheIdentificationLine) {
   TextStream in("echo a\nloop\n");
-  ASSERT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  ASSERT_EQ(read_statement(in.get(), g_statement), 0);
   EXPECT_STREQ(g_statement.tok[0], kIdentLine);
-  ASSERT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  ASSERT_EQ(read_statement(in.get(), g_statement), 0);
   EXPECT_STREQ(g_statement.tok[0], "");
 }
 
@@ -426,7 +431,7 @@ TEST_F(LineTest, LineOfTheStatementJustRead) {
   TextStream in("a\nb;c\r\n\r\nd ; e\nf");
   g_ctx.source = in.get();
   std::vector<int> lines;
-  while (read_statement(in.get(), g_statement.count, g_statement.tok) != -1) {
+  while (read_statement(in.get(), g_statement) != -1) {
     if (g_statement.count > 1) lines.push_back(current_line());
   }
   EXPECT_EQ(lines, (std::vector<int>{1, 2, 2, 4, 4}));
@@ -442,9 +447,9 @@ TEST_F(LineTest, ErrorsNameTheStatementsOwnLine) {
   TextStream in("echo a\necho b\necho $nothing\necho d\n");
   g_ctx.source = in.get();
   g_ctx.source_name = "lines.s";
-  for (int i = 0; i < 2; ++i) read_statement(in.get(), g_statement.count, g_statement.tok);
+  for (int i = 0; i < 2; ++i) read_statement(in.get(), g_statement);
   testing::internal::CaptureStderr();
-  EXPECT_THROW(read_statement(in.get(), g_statement.count, g_statement.tok), RecoveryJump);
+  EXPECT_THROW(read_statement(in.get(), g_statement), RecoveryJump);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "!? - No such variable 'nothing' ( lines.s : 3 )\n");
   // The report closed the source stream.
@@ -464,7 +469,7 @@ TEST_F(LineTest, PositionsInABoundProgramAreRelativeToTheScript) {
   EXPECT_EQ(source_tell(), 0);
   EXPECT_EQ(next_char(in.get()), 'e');
   source_seek(7);
-  ASSERT_EQ(read_statement(in.get(), g_statement.count, g_statement.tok), 0);
+  ASSERT_EQ(read_statement(in.get(), g_statement), 0);
   EXPECT_EQ(words(), (Words{"echo", "b"}));
   EXPECT_EQ(current_line(), 2);
   // Another file is not shifted.

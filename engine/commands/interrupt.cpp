@@ -1,33 +1,25 @@
-// Ctrl-C (SIGINT) is noted by the signal handler and handled before the
-// next statement; fatal signals put the terminal back first.
-#include <csignal>
-#include <cstring>
+// The interrupt steps: a Ctrl-C noted by the signal handler is handled
+// before the next statement, by the interrupt callpoint of the running file
+// when it has one, else by the interrupt line and the recovery jump.
+#include "engine/commands/interrupt.h"
+
 #include <string>
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/cycle.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/execution_context.h"
 #include "engine/frame/options.h"
-#include "engine/input/redirect.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
-#include "engine/input/statement.h"
 #include "engine/screen/console.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
 
 namespace {
-
-extern "C" void on_sigint(int) { g_interrupt_pending = 1; }
-
-extern "C" void on_fatal_signal(int sig) {
-  console::restore_terminal();
-  emergency_cleanup();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
 
 std::string interrupt_line(const std::string& location) {
   return g_options.error_prefix + " - Interrupt " + location + "\n";
@@ -41,50 +33,22 @@ std::string interrupt_line(const std::string& location) {
 
 // Runs the interrupt callpoint in place, in the interrupted file.
 int run_interrupt_callpoint(ExecutionContext& saved, const std::string& location) {
-  g_ctx.call_level++;
-  g_ctx.loop_flag = g_ctx.return_flag = g_ctx.sequencing_flag = 0;
-  g_ctx.base_output = saved.current_output;
-  g_ctx.current_output = saved.current_output;
+  enter_call_level(saved.current_output);
   source_seek(g_ctx.saved_position);
   char word[kMaxWordChars + 2];
   next_word(g_ctx.source, word);
   if (!word_equal(word, g_options.callpoint_marker.c_str()))
     report_interrupt_and_jump(location);
   skip_rest_of_line();
-  Statement st;
-  for (;;) {
-    if (!g_ctx.source) break;
-    int r = read_statement(g_ctx.source, st.count, st.tok);
-    if (r == -1) break;
-    if (dispatch(st.count, st.tok) != 0) return 1;
-    if (g_pending_return) break;
-    if (g_ctx.return_flag || !g_ctx.source) {
-      g_ctx.return_flag = 0;
-      break;
-    }
-  }
+  RunRules rules;
+  rules.ends_after_return = true;
+  // A failing statement has been reported; its recovery left the context.
+  if (run_statements(rules).end == CycleEnd::kFailed) return 1;
   restore_context(saved);
   return 1;
 }
 
 }  // namespace
-
-void install_signal_handlers() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_sigint;
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  struct sigaction fatal;
-  std::memset(&fatal, 0, sizeof fatal);
-  fatal.sa_handler = on_fatal_signal;
-  sigemptyset(&fatal.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &fatal, nullptr);
-  // Crash signals only on a terminal, where the modes must be put back.
-  if (console::is_terminal())
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
-}
 
 void interrupt_poll() {
   if (!g_interrupt_pending) return;
@@ -119,7 +83,7 @@ int interrupt_handler() {
     print_on_last_line(interrupt_line(location));
     recovery_jump();
   }
-  char file[4 * kTargetField] = {};
+  char file[kCallpointFileBuffer] = {};
   int32_t position = find_callpoint(g_options.interrupt_label.c_str(), file);
   if (position < 0 || !word_equal(file, g_ctx.source_name.c_str()))
     report_interrupt_and_jump(location);

@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/commands/set.h"
+#include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/views.h"
 #include "engine/frame/options.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 

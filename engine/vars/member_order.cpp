@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/commands/set.h"
-#include "engine/commands/views.h"
 #include "engine/frame/options.h"
+#include "engine/frame/words.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 

@@ -1,4 +1,6 @@
-// The commands the dispatcher runs itself.
+// The commands the dispatcher runs itself (return, else, test, the closing
+// words, loop words outside a loop, exit, trace; exec, cd, sleep, help) and
+// its fall-back.
 #pragma once
 
 namespace vorn {
@@ -12,6 +14,12 @@ struct Outcome {
   bool ends_statement = false;
 };
 
+// The command went on normally with this status.
+inline Outcome go_on(int status = 0) { return {status, false}; }
+// An error of the dispatcher's own commands: the statement's output is
+// finished and the report's result is the statement's status.
+Outcome report_now(const char* format, const char* argument = nullptr);
+
 Outcome cmd_return(int count, char** tok);
 Outcome cmd_else(int count, char** tok);
 Outcome cmd_test(int count, char** tok);
@@ -23,8 +31,5 @@ Outcome cmd_trace(int count, char** tok);
 Outcome cmd_cd(int count, char** tok);
 Outcome cmd_sleep(int count, char** tok);
 Outcome cmd_help(int count, char** tok);
-// A word that is no engine command: screen commands, hook 4, external
-// programs, else "Unknown command '%s'".
-Outcome fall_back(int count, char** tok);
 
 }  // namespace vorn

@@ -1,9 +1,11 @@
-#include "engine/commands/stack.h"
+#include "engine/frame/stack.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
 
 #include <cstdint>
+
+#include "engine/frame/errors.h"
 
 namespace vorn {
 
@@ -45,5 +47,9 @@ std::size_t free_stack_bytes() {
 }
 
 bool stack_nearly_full() { return free_stack_bytes() <= kStackReserve; }
+
+void check_nesting_stack() {
+  if (stack_nearly_full()) report_constraint("nesting level");
+}
 
 }  // namespace vorn

@@ -8,15 +8,16 @@
 
 #include <sys/stat.h>
 
-#include "engine/commands/set.h"
+#include "engine/frame/limits.h"
 #include "engine/frame/options.h"
+#include "engine/frame/workfiles.h"
 #include "engine/vars/store.h"
+#include "engine/vars/views.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kEndMark = 0xFF;
 
 int fail(const char* format, const char* argument = nullptr) {
   store_error(format, argument);
@@ -38,7 +39,7 @@ bool at_end(FILE* stream) {
   return false;
 }
 
-bool is_stop(int c) { return c == EOF || c == kEndMark; }
+bool is_stop(int c) { return c == EOF || c == kSectionMark; }
 
 // Skips `lines` lines; false when the stream ended first.
 bool skip_lines(FILE* stream, int32_t lines) {

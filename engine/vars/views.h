@@ -1,9 +1,24 @@
-// View operations: the listings of the variable tree and the operations
-// that rename, sort and thin out the members of a view.
+// Store operations on whole views: copying, filling a view from lines or
+// a text, the listings, and the operations that rename, sort and thin out
+// the members of a view. Results are 0, or -1 with the store message.
 #pragma once
 #include <cstdio>
 
 namespace vorn {
+
+// Copies a variable, or a view with all its members, to the target path.
+// 0, or -1 with the store message recorded.
+int var_copy(const char* target, const char* source);
+
+// Replaces the variable by a view whose members 1, 2, ... hold the lines
+// first to last of the stream (up to a byte 255 or the end). 0 or -1.
+int lines_to_view(const char* view, FILE* stream, int first, int last);
+// The same for the lines of a file opened by name. 0 or -1.
+int file_to_view(const char* view, const char* file_name, int first, int last);
+// Replaces the variable by a view whose members hold the pieces of the text
+// cut by the splitting mode ("word", "punct...", "char", "byte", "hex",
+// "octal", "binary" or one separator character). 0 or -1.
+int split_to_view(const char* view, const char* text, const char* mode);
 
 // Cut width of the one-level listing.
 inline constexpr int kListWidth = 50;

@@ -20,4 +20,7 @@ std::size_t free_stack_bytes();
 // True when no more than kStackReserve bytes of stack are left.
 bool stack_nearly_full();
 
+// Reports the "nesting level" constraint when the stack is nearly used up.
+void check_nesting_stack();
+
 }  // namespace vorn

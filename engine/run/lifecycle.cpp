@@ -1,5 +1,6 @@
-// Start-up, the courses of a run, the interactive loop and shutdown.
-#include "engine/frame/lifecycle.h"
+// Start-up, the courses of a run (child engine, binder, script mode,
+// interactive mode), the turn reset and shutdown.
+#include "engine/run/lifecycle.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,28 +14,32 @@
 #include "engine/bind/binder.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/loop_table.h"
 #include "engine/external/process.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
+#include "engine/frame/execution_context.h"
+#include "engine/frame/instance.h"
+#include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/frame/paths.h"
+#include "engine/frame/words.h"
+#include "engine/frame/workfiles.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
+#include "engine/run/error_handlers.h"
+#include "engine/run/prompt.h"
+#include "engine/run/signals.h"
 #include "engine/screen/console.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
 
-RunPaths g_paths;
-int g_instance = 0;
-FILE* g_cmd_file = nullptr;
-FILE* g_loop_file = nullptr;
-bool g_script_failed = false;
-
 namespace {
 
 bool g_instance_taken = false;
+bool g_script_failed = false;  // script mode ended by a recovery jump
 
 const char* kDashLine = "----------------------------------------------------------\n";
 
@@ -124,7 +129,7 @@ void start_instance() {
 }
 
 // Child engine (-err/-efile): run the command with both outputs captured.
-[[noreturn]] void run_child_engine(int argc, char** argv) {
+void run_child_engine(int argc, char** argv) {
   std::fflush(stdout);
   std::fflush(stderr);
   if (!std::freopen(work_file_name("ERR").c_str(), "w", stderr) ||
@@ -141,20 +146,18 @@ void start_instance() {
     run_external(argc, tok.data());
   } catch (RecoveryJump&) {
   }
-  engine_shutdown();
 }
 
-[[noreturn]] void run_binder(int argc, char** argv) {
+void run_binder(int argc, char** argv) {
   try {
     bind_script(argc > 2 ? argv[2] : "");
   } catch (RecoveryJump&) {
     g_script_failed = true;
   }
-  engine_shutdown();
 }
 
 // Script mode: the command line becomes a source statement.
-[[noreturn]] void run_script_mode(int argc, char** argv) {
+void run_script_mode(int argc, char** argv) {
   turn_reset();
   try {
     check_limit(argc + 1, kArgCountLimit, "arg count");
@@ -164,85 +167,41 @@ void start_instance() {
       line += argv[i];
     }
     check_limit(static_cast<long>(line.size()), kStatementBuffer, "string length");
-    static char text[kStatementBuffer];
-    std::memcpy(text, line.c_str(), line.size() + 1);
-    Statement& st = g_statement;
-    split_words(text, st.count, st.tok);
-    static char ident[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
-    st.tok[0] = ident;
+    Statement st;
+    std::memcpy(st.text.data(), line.c_str(), line.size() + 1);
+    split_words(st.text.data(), st.count, st.tok);
+    st.tok[0] = identification_text();
     st.tok[st.count] = g_empty_text;
     cmd_source(st.count, st.tok);
   } catch (RecoveryJump& jump) {
     g_script_failed = !jump.deliberate;
   }
-  engine_shutdown();
 }
 
-void host_start(int argc, char** argv) {
-  HookArgs args;
-  args.argc = argc;
-  args.argv = argv;
-  call_hook(kHookHostStart, args);
-  enter_top_view();
-  view_enter(g_ctx.view_path.c_str());
-}
-
-void call_simple_hook(int hook) {
-  HookArgs args;
-  call_hook(hook, args);
-}
-
-// One turn of the interactive loop: reset, prompt, read, dispatch.
-void interactive_turn() {
-  turn_reset();
-  clear_run_state();
-  g_trace_mode = 1;
-  g_debug_state = DebugState::kOff;
-  g_console_reader.prompt_mode = true;
-  g_ctx.source_name.clear();
-  source_seek(0);
-  if (g_loop_file) std::rewind(g_loop_file);
-  if (g_cmd_file) std::rewind(g_cmd_file);
-  call_simple_hook(kHookScreenRestore);
-  console_prepare();
+// The course the command line asks for; each one returns into shutdown.
+void run_course(int argc, char** argv) {
+  const char* first = argc > 1 ? argv[1] : "";
+  if (option_match(first, "-err") || option_match(first, "-efile")) return run_child_engine(argc, argv);
+  if (option_match(first, "-bind")) return run_binder(argc, argv);
+  if (option_match(first, "-cdebug")) {
+    debugger_colours(true);
+    g_debug_state = DebugState::kStart;
+  } else if (option_match(first, "-debug")) {
+    g_debug_state = DebugState::kStart;
+  }
   goto_bottom_line();
-  call_simple_hook(kHookPrompt);
   console::setcursortype(2);
-  console::textattr(start_attribute());
-  Statement& st = g_statement;
-  do {
-    goto_bottom_line();
-    console::clreol();
-    FILE* out = console_stream();
-    std::fputs(g_options.prompt.c_str(), out);
-    std::fflush(out);
-    if (read_statement(stdin, st.count, st.tok) == -1) engine_shutdown();
-  } while (st.count < 2);
-  dispatch(st.count, st.tok);
-}
-
-[[noreturn]] void run_interactive(int argc, char** argv) {
-  try {
-    if (std::FILE* f = std::fopen(g_paths.startup_script.c_str(), "r")) {
-      std::fclose(f);
-      g_ctx.source_name = g_paths.startup_script;
-      run_source_file(g_paths.startup_script.c_str());
-    } else if (!hook_installed(kHookHostStart)) {
-      std::fprintf(console_stream(), "VORN %s command interpreter\n", kVersionText);
-    }
-  } catch (RecoveryJump&) {
-  }
-  host_start(argc, argv);
-  for (;;) {
-    try {
-      for (;;) interactive_turn();
-    } catch (RecoveryJump&) {
-      host_start(argc, argv);
-    }
-  }
+  if (argc > 1) return run_script_mode(argc, argv);
+  run_interactive(argc, argv);
 }
 
 }  // namespace
+
+void clear_run_state() {
+  reset_for_turn(console_stream());
+  g_errors = ErrorFlags{};
+  g_pipe_counter = 0;
+}
 
 void emergency_cleanup() {
   if (!g_instance_taken) return;
@@ -252,39 +211,12 @@ void emergency_cleanup() {
     ::unlink(g_instance_file.c_str());
     return;
   }
-  int fd = ::open(g_instance_file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(g_instance_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ssize_t ignored = ::write(fd, g_instance_line.data(), g_instance_line.size());
     (void)ignored;
     ::close(fd);
   }
-}
-
-void clear_run_state() {
-  g_ctx.saved_position = 0;
-  g_ctx.call_level = 0;
-  g_ctx.loop_flag = 0;
-  g_ctx.return_flag = 0;
-  g_ctx.sequencing_flag = 0;
-  g_trace_mode = 1;
-  g_errors = ErrorFlags{};
-  g_pipe_counter = 0;
-  g_pending_return = false;
-  g_ctx.source = nullptr;
-  g_ctx.base_output = console_stream();
-  g_ctx.current_output = console_stream();
-}
-
-void console_prepare() {
-  if (!g_ctx.base_output) g_ctx.base_output = g_ctx.current_output = console_stream();
-  if (!g_ctx.current_output) g_ctx.current_output = g_ctx.base_output;
-  if (g_ctx.current_output != console_stream()) return;
-  if (debugging()) call_simple_hook(kHookScreenRestore);
-  // On a terminal the text still buffered must reach the cells before the
-  // cursor moves; headless the cells only follow the cursor.
-  if (console::is_terminal()) std::fflush(console_stream());
-  goto_bottom_column(console::wherex());
-  console::textattr(start_attribute());
 }
 
 void turn_reset() {
@@ -301,7 +233,7 @@ void turn_reset() {
   }
   close_tracked_from(0);
   args_unwind(0);
-  reset_loops();
+  release_loops_from(0);
   g_ctx.source = nullptr;
   g_ctx.pipe_stream = nullptr;
   g_ctx.base_output = console_stream();
@@ -323,7 +255,10 @@ void turn_reset() {
   args_unwind(0);
   restore_start_attribute();
   restore_start_screen();
-  call_simple_hook(kHookExit);
+  {
+    HookArgs args;
+    call_hook(kHookExit, args);
+  }
   goto_bottom_line();
   console::setcursortype(2);
   std::fflush(nullptr);
@@ -337,6 +272,7 @@ void engine_test_init() {
   store_init();
   g_ctx.view_path = top_view_path();
   g_echo_stream = console_stream();
+  install_engine_error_handlers();
 }
 
 // The environment is the process's own (getenv, setenv), so envp is not kept.
@@ -354,27 +290,18 @@ void engine_test_init() {
   fill_option_defaults(false);
   store_init();
   g_ctx.view_path = top_view_path();
+  install_engine_error_handlers();
   install_signal_handlers();
   g_echo_stream = console_stream();
   create_work_files();
   remove_file(work_file_name("ERR"));
   remove_file(work_file_name("SYS"));
   clear_run_state();
-  if (argc > 1) {
-    const char* first = argv[1];
-    if (option_match(first, "-err") || option_match(first, "-efile")) run_child_engine(argc, argv);
-    if (option_match(first, "-bind")) run_binder(argc, argv);
-    if (option_match(first, "-cdebug")) {
-      debugger_colours(true);
-      g_debug_state = DebugState::kStart;
-    } else if (option_match(first, "-debug")) {
-      g_debug_state = DebugState::kStart;
-    }
+  try {
+    run_course(argc, argv);
+  } catch (EngineExit&) {
   }
-  goto_bottom_line();
-  console::setcursortype(2);
-  if (argc > 1) run_script_mode(argc, argv);
-  run_interactive(argc, argv);
+  engine_shutdown();
 }
 
 }  // namespace vorn
