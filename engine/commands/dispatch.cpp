@@ -117,6 +117,7 @@ Action find_action(const char* word) {
 // whether the trace handler runs.
 int after_statement(int status) {
   finish_output();
+  console::refresh_due();
   if (g_trace_mode == TraceMode::kOff || status != 0) return status;
   if (g_trace_mode == TraceMode::kEvery) return run_trace_handler();
   if (g_trace_mode == TraceMode::kKey && key_waiting()) return run_trace_handler();

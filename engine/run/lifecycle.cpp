@@ -86,6 +86,7 @@ void prepare_emergency_cleanup() {
   std::fflush(out);
   std::fputs("\n\n", stderr);
   std::fflush(stderr);
+  console::show();
   console::restore_terminal();
   std::exit(1);
 }

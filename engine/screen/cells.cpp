@@ -9,8 +9,6 @@
 
 namespace vorn {
 
-CellScreen g_screen;
-
 namespace {
 uint16_t blank_cell(int attribute) { return static_cast<uint16_t>((attribute << 8) | ' '); }
 }  // namespace

@@ -1,15 +1,20 @@
+// The console's screen: 80x25 cells (CP437 character in the low byte,
+// attribute in the high byte) with the window, cursor and attribute that
+// the console operations work with.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/screen/console.h"
-
 namespace vorn {
+
+inline constexpr int kScreenWidth = 80;
+inline constexpr int kScreenHeight = 25;
+inline constexpr int kScreenCells = kScreenWidth * kScreenHeight;
 
 // Screen coordinates are 1-based; the cursor (x, y) is in screen coordinates.
 struct CellScreen {
-  std::array<uint16_t, kScreenWidth * kScreenHeight> cells{};
+  std::array<uint16_t, kScreenCells> cells{};
   int attribute = 7;
   int mode = 3;
   int cursor_shape = 2;
@@ -34,7 +39,5 @@ struct CellScreen {
   int copy_out(int l, int t, int r, int b, uint16_t* dst) const;
   int copy_in(int l, int t, int r, int b, const uint16_t* src);
 };
-
-extern CellScreen g_screen;
 
 }  // namespace vorn

@@ -9,29 +9,57 @@
 #include "engine/frame/debugger.h"
 #include "engine/frame/execution_context.h"
 #include "engine/frame/options.h"
-#include "engine/screen/cells.h"
-#include "engine/screen/keys.h"
-#include "engine/screen/terminal.h"
+#include "engine/screen/headless_backend.h"
+#include "engine/screen/key_codes.h"
+#include "engine/screen/stdin_input.h"
+#include "engine/screen/terminal_backend.h"
 
 namespace vorn {
 
 namespace {
 
-FILE* g_console_stream = nullptr;
+using Clock = std::chrono::steady_clock;
+
+// Changes wait at most this long before they are drawn.
+constexpr auto kFrame = std::chrono::milliseconds(20);
+
+CellScreen g_screen;
+std::unique_ptr<ConsoleBackend> g_backend;
 bool g_initialised = false;
+bool g_changed = false;
+Clock::time_point g_last_shown;
+FILE* g_console_stream = nullptr;
 TextInfo g_start;
+// The scan code of an extended key whose 0 getch has delivered.
+int g_pending_scan = -1;
+
+ConsoleBackend& backend() {
+  if (!g_backend) g_backend = std::make_unique<HeadlessBackend>();
+  return *g_backend;
+}
+
+void draw_now() {
+  backend().present(g_screen);
+  g_screen.pending_scrolls = 0;
+  g_changed = false;
+  g_last_shown = Clock::now();
+}
+
+// A change of the screen: drawn when a frame's time has passed.
+void changed() {
+  g_changed = true;
+  if (Clock::now() - g_last_shown >= kFrame) draw_now();
+}
 
 ssize_t console_write(void*, const char* buf, size_t size) {
   g_screen.write(buf, size);
-  terminal::present();
+  changed();
   return static_cast<ssize_t>(size);
 }
 
 ssize_t error_write(void*, const char* buf, size_t size) {
   std::fflush(g_console_stream);
-  g_screen.write(buf, size);
-  terminal::present();
-  return static_cast<ssize_t>(size);
+  return console_write(nullptr, buf, size);
 }
 
 // On a terminal, standard output and standard error write into the cell
@@ -50,6 +78,11 @@ void attach_terminal_streams() {
   stderr = err;
 }
 
+InputEvent take_event(int wait_ms) {
+  if (g_changed) draw_now();
+  return backend().next_event(wait_ms);
+}
+
 }  // namespace
 
 FILE* console_stream() { return g_console_stream ? g_console_stream : stdout; }
@@ -60,23 +93,35 @@ void init(bool allow_terminal) {
   if (g_initialised) return;
   g_initialised = true;
   g_screen.reset();
-  if (allow_terminal && terminal::open()) {
-    attach_terminal_streams();
-    terminal::present();
+  stdin_input::attach_stdin_stream();
+  if (allow_terminal) {
+    if (std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open()) {
+      g_backend = std::move(terminal);
+      attach_terminal_streams();
+      draw_now();
+    }
   }
   g_console_stream = stdout;
 }
 
-bool is_terminal() { return terminal::active(); }
+void use_backend(std::unique_ptr<ConsoleBackend> replacement) {
+  if (g_backend) g_backend->restore();
+  g_backend = std::move(replacement);
+  g_screen.reset();
+  g_pending_scan = -1;
+  draw_now();
+}
+
+bool is_terminal() { return backend().is_terminal(); }
 
 void gotoxy(int x, int y) {
   g_screen.move_to(x, y);
-  terminal::present();
+  changed();
 }
 int wherex() { return g_screen.x - g_screen.left + 1; }
 int wherey() { return g_screen.y - g_screen.top + 1; }
 void textcolor(int colour) {
-  g_screen.attribute = (g_screen.attribute & 0xF0) | (colour & 0x8F);
+  g_screen.attribute = (g_screen.attribute & 0x70) | (colour & 0x8F);
 }
 void textbackground(int colour) {
   g_screen.attribute = (g_screen.attribute & 0x8F) | ((colour & 7) << 4);
@@ -91,7 +136,7 @@ void textmode(int mode) {
   g_screen.attribute = 7;
   g_screen.clear_window();
   g_screen.attribute = keep;
-  terminal::present();
+  changed();
 }
 
 void gettextinfo(TextInfo& info) {
@@ -109,19 +154,19 @@ void gettextinfo(TextInfo& info) {
 
 void clrscr() {
   g_screen.clear_window();
-  terminal::present();
+  changed();
 }
 void clreol() {
   g_screen.clear_to_eol();
-  terminal::present();
+  changed();
 }
 void insline() {
   g_screen.scroll_down(g_screen.y);
-  terminal::present();
+  changed();
 }
 void delline() {
   g_screen.scroll_up(g_screen.y);
-  terminal::present();
+  changed();
 }
 void window(int left, int top, int right, int bottom) { g_screen.set_window(left, top, right, bottom); }
 int gettext(int l, int t, int r, int b, uint16_t* cells) {
@@ -130,7 +175,7 @@ int gettext(int l, int t, int r, int b, uint16_t* cells) {
 }
 int puttext(int l, int t, int r, int b, const uint16_t* cells) {
   int ok = g_screen.copy_in(l, t, r, b, cells);
-  terminal::present();
+  changed();
   return ok;
 }
 uint16_t cell(int x, int y) {
@@ -139,27 +184,81 @@ uint16_t cell(int x, int y) {
 }
 void setcursortype(int shape) {
   g_screen.cursor_shape = shape;
-  terminal::present();
+  changed();
 }
+int cursor_type() { return g_screen.cursor_shape; }
 void write_text(const char* text, size_t length) {
   std::fflush(console_stream());
   g_screen.write(text, length);
-  terminal::present();
+  changed();
 }
 
-int getch() { return read_key(); }
-bool kbhit() { return key_available(); }
-
 void delay(int milliseconds) {
+  show();
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void restore_terminal() { terminal::restore(); }
+InputEvent next_event(int wait_ms) {
+  std::fflush(console_stream());
+  if (g_pending_scan >= 0) {
+    InputEvent event = InputEvent::extended(g_pending_scan);
+    g_pending_scan = -1;
+    return event;
+  }
+  return take_event(wait_ms);
+}
+
+int getch() {
+  if (g_pending_scan >= 0) {
+    int scan_code = g_pending_scan;
+    g_pending_scan = -1;
+    return scan_code;
+  }
+  std::fflush(console_stream());
+  for (;;) {
+    InputEvent event = take_event(-1);
+    if (event.kind == InputEvent::Kind::kEnd) return -1;
+    if (!event.is_key()) continue;
+    if (event.code == key::kExtended) g_pending_scan = event.scan;
+    return event.code;
+  }
+}
+
+bool kbhit() {
+  if (g_pending_scan >= 0) return true;
+  std::fflush(console_stream());
+  if (g_changed) draw_now();
+  return backend().key_waiting();
+}
+
+MouseReport mouse() { return backend().mouse(); }
+void set_mouse_reporting(bool on) { backend().set_mouse_reporting(on); }
+
+void show() {
+  std::fflush(console_stream());
+  if (g_changed) draw_now();
+}
+
+void refresh_due() {
+  if (g_changed && Clock::now() - g_last_shown >= kFrame) draw_now();
+}
+
+void restore_terminal() {
+  if (g_backend) g_backend->restore();
+}
+
 void suspend() {
   std::fflush(nullptr);
-  terminal::suspend();
+  if (g_changed) draw_now();
+  backend().suspend();
 }
-void resume() { terminal::resume(); }
+
+void resume() {
+  backend().resume(g_screen);
+  g_screen.pending_scrolls = 0;
+  g_changed = false;
+  g_last_shown = Clock::now();
+}
 
 }  // namespace console
 
@@ -172,7 +271,7 @@ void goto_bottom_column(int column) {
   console::window(1, 1, kScreenWidth, kScreenHeight);
   g_screen.x = column < 1 ? 1 : column > kScreenWidth ? kScreenWidth : column;
   g_screen.y = g_start.height;
-  terminal::present();
+  changed();
 }
 int start_attribute() { return g_start.attribute; }
 void restore_start_attribute() { console::textattr(g_start.attribute); }
@@ -186,6 +285,7 @@ void restore_start_screen() {
   console::textattr(g_start.attribute);
   goto_bottom_line();
   console::clreol();
+  console::show();
 }
 
 bool key_waiting() { return console::kbhit(); }

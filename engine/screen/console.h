@@ -1,16 +1,18 @@
-// The console: an 80x25 array of cells (CP437 character in the low byte,
-// attribute in the high byte) with the operations of a text-mode console
-// library. On a terminal the array is drawn with ANSI sequences; headless
-// (no terminal) nothing is drawn and keys come from standard input.
+// The console: the operations of a text-mode console library over the cell
+// screen, drawn and read through a back end (the terminal, headless, or a
+// recording one in tests). Changes reach the device at the points where
+// output must show: before input is read or waited for, before a program
+// runs, at a delay, at an explicit show, and otherwise at most once a frame.
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <memory>
+
+#include "engine/screen/cells.h"
+#include "engine/screen/console_backend.h"
+#include "engine/screen/input_event.h"
 
 namespace vorn {
-
-inline constexpr int kScreenWidth = 80;
-inline constexpr int kScreenHeight = 25;
 
 struct TextInfo {
   int mode = 3;
@@ -26,7 +28,11 @@ namespace console {
 // Chooses the back end: the terminal when standard input and output are a
 // terminal and `allow_terminal`, else headless.
 void init(bool allow_terminal = true);
+// Puts another back end in place (tests use a recording one); the screen
+// is cleared to its start state.
+void use_backend(std::unique_ptr<ConsoleBackend> backend);
 bool is_terminal();
+
 void gotoxy(int x, int y);   // window-relative, 1-based
 int wherex();
 int wherey();
@@ -46,11 +52,31 @@ int gettext(int left, int top, int right, int bottom, uint16_t* cells);
 int puttext(int left, int top, int right, int bottom, const uint16_t* cells);
 uint16_t cell(int x, int y);  // screen coordinates
 void setcursortype(int shape);  // 0 hidden, 1 solid, 2 normal
+int cursor_type();
 // Writes text at the cursor in the current attribute (cprintf).
 void write_text(const char* text, size_t length);
-int getch();   // PC key codes: 0 then a scan code for extended keys
-bool kbhit();
 void delay(int milliseconds);
+
+// Input. getch gives PC key codes (0 then the scan code for extended keys),
+// -1 at the end of input; mouse reports on the way update mouse().
+int getch();
+bool kbhit();
+// The next event (key, mouse report or end), waiting at most wait_ms
+// (negative: no limit); kNone when nothing came in time.
+InputEvent next_event(int wait_ms);
+MouseReport mouse();
+void set_mouse_reporting(bool on);
+
+// Draws what changed now.
+void show();
+// Draws what changed when a frame's time has passed since the last drawing
+// (after each statement, so a long statement does not hide earlier output).
+void refresh_due();
+
+// Hands the terminal to an external program (cooked mode, cursor shown)
+// and takes it back afterwards.
+void suspend();
+void resume();
 // Puts the terminal back as it was (also called from fatal signals).
 void restore_terminal();
 
@@ -72,12 +98,4 @@ int start_attribute();
 // screen shown while debugging, the cursor on the last line).
 void console_prepare();
 
-
 }  // namespace vorn
-
-namespace vorn::console {
-// Hands the terminal to an external program (cooked mode, cursor shown)
-// and takes it back afterwards.
-void suspend();
-void resume();
-}  // namespace vorn::console

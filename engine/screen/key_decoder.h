@@ -1,0 +1,34 @@
+// Turns the bytes a terminal sends into input events: characters, the
+// escape sequences of xterm and VT220 keys, and SGR mouse reports.
+#pragma once
+
+#include "engine/screen/input_event.h"
+
+namespace vorn {
+
+// Where the bytes come from: a byte (0 to 255), or a negative value of
+// stdin_input (no byte in time, end of input, interrupted).
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual int next_byte(int wait_ms) = 0;
+};
+
+class KeyDecoder {
+ public:
+  // How long the rest of an escape sequence may take; a lone ESC is Esc.
+  static constexpr int kEscapeWaitMs = 50;
+
+  // The event that begins with `first`, reading the rest of a sequence from
+  // `in`. kNone for a sequence that names no key. Mouse reports carry the
+  // terminal's own 1-based column and row.
+  InputEvent decode(int first, ByteSource& in);
+
+ private:
+  InputEvent decode_escape(ByteSource& in);
+  InputEvent mouse_report(int code, int column, int row, bool release);
+
+  int buttons_ = 0;  // mouse buttons held, as the reports left them
+};
+
+}  // namespace vorn
