@@ -70,7 +70,7 @@ int line_editor_char() {
 
 // The current source stream is this executable, holding a bound script.
 bool source_is_executable() {
-  return g_bound_offset != 0 && g_ctx.source_name == g_paths.program;
+  return g_bound_offset != 0 && word_equal(g_ctx.source_name.c_str(), g_paths.program.c_str());
 }
 
 long position_offset() { return source_is_executable() ? g_bound_offset : 0; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/bind/binder.h"
+#include "engine/bind/bound_program.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
 #include "engine/commands/loop_table.h"
@@ -157,6 +158,16 @@ void run_binder(int argc, char** argv) {
   }
 }
 
+// Bound program: the script in the program's own file runs.
+void run_bound_course(int argc, char** argv) {
+  clear_run_state();
+  try {
+    run_bound_program(argc, argv, cmd_source);
+  } catch (RecoveryJump& jump) {
+    g_script_failed = !jump.deliberate;
+  }
+}
+
 // Script mode: the command line becomes a source statement.
 void run_script_mode(int argc, char** argv) {
   turn_reset();
@@ -192,6 +203,7 @@ void run_course(int argc, char** argv) {
   }
   goto_bottom_line();
   console::setcursortype(2);
+  if (bound_program_test(argc, argv)) return run_bound_course(argc, argv);
   if (argc > 1) return run_script_mode(argc, argv);
   run_interactive(argc, argv);
 }
