@@ -22,6 +22,7 @@
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
+#include "engine/screen/console.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
 #include "engine/vars/views.h"

@@ -12,6 +12,7 @@
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
+#include "engine/screen/console.h"
 
 namespace vorn {
 

@@ -21,6 +21,7 @@
 #include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
+#include "engine/screen/console.h"
 #include "engine/vars/store.h"
 
 namespace vorn {

@@ -7,6 +7,7 @@
 #include "engine/commands/blocks.h"
 #include "engine/frame/errors.h"
 #include "engine/input/redirect.h"
+#include "engine/screen/console.h"
 
 namespace vorn {
 

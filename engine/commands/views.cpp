@@ -1,4 +1,5 @@
 // The unset, list and renumber commands.
+#include "engine/screen/console.h"
 #include "engine/vars/views.h"
 
 #include <cstdint>

@@ -20,9 +20,6 @@
 #include "engine/frame/paths.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
-#include "engine/input/redirect.h"
-#include "engine/input/source.h"
-#include "engine/input/statement.h"
 #include "engine/screen/console.h"
 #include "engine/vars/store.h"
 
@@ -150,11 +147,11 @@ int run_in_child_engine(int count, char** tok) {
     remove_file(errors.path());
     remove_file(output.path());
     remove_files_of_dead_child(child);
-    return report_error("Exec system '%s' failed", command.c_str(), current_line());
+    return report_here("Exec system '%s' failed", command.c_str());
   }
   if (letters_in(errors.path()) > 0) {
     remove_file(output.path());
-    return report_error("Exec '%s' failed", command.c_str(), current_line());
+    return report_here("Exec '%s' failed", command.c_str());
   }
   copy_file_to(output.path(), current_output());
   return 0;
@@ -197,12 +194,12 @@ std::string fallback_line(int count, char** tok) {
 
 int report_start_failure(int error) {
   blank_last_line();
-  return report_error("%s", std::strerror(error), current_line());
+  return report_here("%s", std::strerror(error));
 }
 
 int report_command_failure(const std::string& word) {
   blank_last_line();
-  return report_error("'%s' command failure", word.c_str(), current_line());
+  return report_here("'%s' command failure", word.c_str());
 }
 
 // Output on the console: the command writes to the engine's own outputs.
@@ -237,8 +234,8 @@ int run_captured(const std::string& line, const std::string& name, FILE* out) {
 int run_fallback(int count, char** tok) {
   const char* word = token_at(count, tok, 1);
   std::string name = fallback_name(word);
-  if (name.empty()) return report_error("Invalid command", nullptr, current_line());
-  if (!fallback_accepted(name)) return report_error("Unknown command '%s'", word, current_line());
+  if (name.empty()) return report_here("Invalid command", nullptr);
+  if (!fallback_accepted(name)) return report_here("Unknown command '%s'", word);
   std::string line = fallback_line(count, tok);
   FILE* out = current_output();
   if (is_console_stream(out)) return run_on_console(line, word);

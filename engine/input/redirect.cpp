@@ -143,17 +143,6 @@ void run_into_result_file(const std::string& command, int input,
 
 }  // namespace
 
-bool same_stream(FILE* a, FILE* b) {
-  if (!a || !b) return false;
-  if (a == b) return true;
-  int fd = ::fileno(a);
-  return fd >= 0 && fd == ::fileno(b);
-}
-
-bool is_console_stream(FILE* stream) {
-  return same_stream(stream, console_stream()) || same_stream(stream, stdout);
-}
-
 int open_statement_output(const char* part) {
   if (!part) part = "";
   if (part[0] == '>' && part[1] == '>') return open_file_target(part, 2, kAppend);
@@ -207,11 +196,6 @@ void finish_output() {
   std::fflush(out);
   if (out != stderr && !is_console_stream(out)) close_tracked(out);
   g_ctx.current_output = g_ctx.base_output;
-}
-
-FILE* current_output() {
-  console_prepare();
-  return g_ctx.current_output;
 }
 
 }  // namespace vorn

@@ -16,15 +16,9 @@ extern int g_pipe_counter;
 int open_statement_output(const char* part);
 // After a statement: runs a pending pipe command or closes the redirection.
 void finish_output();
-// The current output stream, after console_prepare.
-FILE* current_output();
 
 // Runs the command after '|' with the pipe file as its standard input.
 void run_pipe_command(const std::string& pipe_file, const std::string& command);
 
-// True when both streams are one (the same stream or the same descriptor).
-bool same_stream(FILE* a, FILE* b);
-// True when the stream is the console (standard output).
-bool is_console_stream(FILE* stream);
 
 }  // namespace vorn

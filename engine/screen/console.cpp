@@ -87,6 +87,17 @@ InputEvent take_event(int wait_ms) {
 
 FILE* console_stream() { return g_console_stream ? g_console_stream : stdout; }
 
+bool same_stream(FILE* a, FILE* b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  int fd = ::fileno(a);
+  return fd >= 0 && fd == ::fileno(b);
+}
+
+bool is_console_stream(FILE* stream) {
+  return same_stream(stream, console_stream()) || same_stream(stream, stdout);
+}
+
 namespace console {
 
 void init(bool allow_terminal) {
@@ -305,6 +316,11 @@ void console_prepare() {
   if (console::is_terminal()) std::fflush(console_stream());
   goto_bottom_column(console::wherex());
   console::textattr(start_attribute());
+}
+
+FILE* current_output() {
+  console_prepare();
+  return g_ctx.current_output;
 }
 
 }  // namespace vorn

@@ -85,6 +85,10 @@ void restore_terminal();
 // The stream the engine uses as "standard output": stdout when headless, a
 // stream writing into the cell screen on a terminal.
 FILE* console_stream();
+// True when both streams are one (the same stream or the same descriptor).
+bool same_stream(FILE* a, FILE* b);
+// True when the stream is the console (standard output).
+bool is_console_stream(FILE* stream);
 
 // Engine console routines.
 void record_start_screen();
@@ -97,5 +101,8 @@ int start_attribute();
 // Readies the console before output to it (outputs repaired, the user's
 // screen shown while debugging, the cursor on the last line).
 void console_prepare();
+// The statement's output stream (the console, a redirection file or a pipe
+// file), after console_prepare.
+FILE* current_output();
 
 }  // namespace vorn
