@@ -165,6 +165,8 @@ int cmd_call(int count, char** tok) {
   return call_callpoint(count, tok);
 }
 
+namespace {
+
 // Where a call goes: the caller's context, saved, and the callpoint found.
 struct CallTarget {
   ExecutionContext record;
@@ -176,7 +178,7 @@ struct CallTarget {
 // context is restored and the error report's status returned; kFound
 // otherwise.
 constexpr int kFound = 1;
-static int locate_callpoint(const std::string& name, CallTarget& target) {
+int locate_callpoint(const std::string& name, CallTarget& target) {
   save_context(target.record);
   if (name.empty()) {
     restore_context(target.record);
@@ -191,39 +193,51 @@ static int locate_callpoint(const std::string& name, CallTarget& target) {
   return kFound;
 }
 
+// The arguments the call saved on the argument stack are handed back with
+// the caller's context (call_callpoint), or there are none (call_in_view).
+enum class SavedArgs { kRestore, kNone };
+
+// Restores the caller's context after a call and hands its arguments back.
+void leave_call(CallTarget& target, SavedArgs args) {
+  restore_context(target.record);
+  if (args == SavedArgs::kRestore) args_restore();
+}
+
+// Enters the call level, opens the callpoint's file at its marker and runs
+// its body; the caller's context comes back afterwards, also when the file
+// is gone or was changed. The body's status, or the report's result.
+int run_callpoint(const std::string& name, CallTarget& target, SavedArgs args) {
+  enter_call_level(target.record.current_output);
+  if (!open_callpoint_file(target.file)) {
+    leave_call(target, args);
+    return report_here("File '%s' not found", target.file.c_str());
+  }
+  if (!seek_to_marker(target.position, true)) {
+    leave_call(target, args);
+    return report_here("Callpoint file '%s' modified", target.file.c_str());
+  }
+  debugger_enter_unit(name.c_str(), &target.record);
+  skip_rest_of_line();
+  int status = run_call_body();
+  leave_call(target, args);
+  debugger_leave_unit();
+  return status;
+}
+
+}  // namespace
+
 int call_callpoint(int count, char** tok) {
   std::string name = count > 2 ? tok[2] : "";
   CallTarget target;
   if (int status = locate_callpoint(name, target); status != kFound) return status;
-  ExecutionContext& record = target.record;
-  const std::string& file = target.file;
-  const int32_t position = target.position;
   if (args_save() != 0) report_constraint("nesting level");
   var_store(var_path("arg", "0").c_str(), name.c_str());
   if (store_call_arguments(count, tok, "arg", 3) != 0 ||
       (g_trace_mode == TraceMode::kEntry && run_trace_handler() != 0)) {
-    restore_context(record);
-    args_restore();
+    leave_call(target, SavedArgs::kRestore);
     return -1;
   }
-  enter_call_level(record.current_output);
-  if (!open_callpoint_file(file)) {
-    restore_context(record);
-    args_restore();
-    return report_error("File '%s' not found", file.c_str(), current_line());
-  }
-  if (!seek_to_marker(position, true)) {
-    restore_context(record);
-    args_restore();
-    return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
-  }
-  debugger_enter_unit(name.c_str(), &record);
-  skip_rest_of_line();
-  int status = run_call_body();
-  restore_context(record);
-  args_restore();
-  debugger_leave_unit();
-  return status;
+  return run_callpoint(name, target, SavedArgs::kRestore);
 }
 
 int call_in_view(int count, char** tok) {
@@ -232,38 +246,15 @@ int call_in_view(int count, char** tok) {
   std::string name = count > 3 ? tok[3] : "";
   CallTarget target;
   if (int status = locate_callpoint(name, target); status != kFound) return status;
-  ExecutionContext& record = target.record;
-  const std::string& file = target.file;
-  const int32_t position = target.position;
   if (from_top) enter_top_view();
   std::string view = view_name_for(name, is_class);
-  if (int status = store_view_arguments(count, tok, view, name, record)) return status;
-  if (int status = enter_call_view(view, record)) return status;
+  if (int status = store_view_arguments(count, tok, view, name, target.record)) return status;
+  if (int status = enter_call_view(view, target.record)) return status;
   if (g_trace_mode == TraceMode::kEntry && run_trace_handler() != 0) {
-    restore_context(record);
+    leave_call(target, SavedArgs::kNone);
     return -1;
   }
-  enter_call_level(record.current_output);
-  if (!open_callpoint_file(file)) {
-    restore_context(record);
-    return report_error("File '%s' not found", file.c_str(), current_line());
-  }
-  if (!seek_to_marker(position, true)) {
-    restore_context(record);
-    return report_error("Callpoint file '%s' modified", file.c_str(), current_line());
-  }
-  debugger_enter_unit(name.c_str(), &record);
-  skip_rest_of_line();
-  int status = run_call_body();
-  if (status != 0) {
-    restore_context(record);
-    debugger_leave_unit();
-    return status;
-  }
-  g_ctx.return_flag = 0;
-  debugger_leave_unit();
-  restore_context(record);
-  return status;
+  return run_callpoint(name, target, SavedArgs::kNone);
 }
 
 int run_trace_handler() {
