@@ -71,6 +71,7 @@ Commands:  set  echo  if  test  loop  startblock  echoblock  setblock  call
            cd  sleep  help
 
 Start VORN with a script to run it:  vorn script.s arguments...
+Each argument reaches the script as one word, in $arg:1, $arg:2 and so on.
 endblock
 return
 
@@ -459,8 +460,9 @@ callpoint: page:exit
 echoblock
 EXIT AND QUIT
 
-exit and quit end VORN, at the prompt and in a script alike.  A script
-ends with status 0, or with 1 when an error ended it.
+exit and quit end VORN, at the prompt and in a script alike.  exit N (or
+quit N) ends with the status N, an integer from 0 to 255.  Without a number
+a script ends with status 0, or with 1 when an error ended it.
 endblock
 return
 

@@ -1,6 +1,7 @@
 // The dispatcher's flow words: return, else, test, the closing words, the
 // loop words outside a loop, exit and trace.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/commands/block_scan.h"
 #include "engine/commands/conditions.h"
@@ -78,7 +79,15 @@ Outcome cmd_closing_word(int, char**) { return go_on(); }
 
 Outcome cmd_loop_word_outside(int, char** tok) { return report_now("'%s' not in loop", tok[1]); }
 
-Outcome cmd_exit(int, char**) { throw EngineExit{}; }
+// exit N and quit N with N from 0 to 255 end with status N; any other word
+// after them is ignored.
+Outcome cmd_exit(int count, char** tok) {
+  const char* word = token_at(count, tok, 2);
+  size_t digits = std::strspn(word, "0123456789");
+  int status = -1;
+  if (digits > 0 && digits <= 3 && word[digits] == '\0') status = atol32(word);
+  throw EngineExit{status <= 255 ? status : -1};
+}
 
 Outcome cmd_trace(int count, char** tok) {
   const char* option = count > 2 ? tok[2] : g_empty_text;

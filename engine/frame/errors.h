@@ -63,7 +63,10 @@ struct ErrorHandlers {
 };
 void install_error_handlers(const ErrorHandlers& handlers);
 
-// Thrown by `exit` and `quit`: the engine ends (caught where it started).
-struct EngineExit {};
+// Thrown by `exit` and `quit`: the engine ends (caught where it started)
+// with the given exit status, or with the run's own status when it is -1.
+struct EngineExit {
+  int status = -1;
+};
 
 }  // namespace vorn

@@ -17,6 +17,15 @@ bool chars_equal(char a, char b) {
              std::tolower(static_cast<unsigned char>(b));
 }
 
+// A word of the command line; one holding a blank goes in value quotes.
+void append_command_word(std::string& line, const char* word) {
+  bool quoted = false;
+  for (const char* c = word; *c && !quoted; ++c) quoted = is_blank(static_cast<unsigned char>(*c));
+  if (quoted) line += kValueQuote;
+  line += word;
+  if (quoted) line += kValueQuote;
+}
+
 }  // namespace
 
 bool word_equal(const char* a, const char* b) {
@@ -79,6 +88,16 @@ const char* prefix_text() {
 
 std::string var_path(const std::string& prefix, const char* suffix) {
   return prefix + g_options.path_sep + suffix;
+}
+
+std::string join_command_line(const std::string& program, int argc, char** argv) {
+  std::string line;
+  append_command_word(line, program.c_str());
+  for (int i = 1; i < argc; ++i) {
+    line += ' ';
+    append_command_word(line, argv[i]);
+  }
+  return line;
 }
 
 void join_tokens(int count, char** tok, int first, char* out) {

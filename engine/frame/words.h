@@ -50,6 +50,15 @@ inline char* token_at(int count, char** tok, int i) {
   static char empty[1] = {0};
   return (i >= 0 && i < count && tok[i]) ? tok[i] : empty;
 }
+// The blank characters that separate words: space, tab, line feed,
+// vertical tab, form feed, carriage return.
+inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The command line as a statement text: the program path and arguments 1
+// on, joined by single blanks. A word holding a blank character is enclosed
+// in value quotes, so that it stays one word when the text is split again.
+std::string join_command_line(const std::string& program, int argc, char** argv);
+
 // Words first..count-1 joined by single blanks into out (>= 1024 bytes);
 // words that no longer fit are left out.
 void join_tokens(int count, char** tok, int first, char* out);

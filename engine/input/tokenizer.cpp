@@ -50,7 +50,6 @@ inline void within(long value, long limit, const char* what) {
   if (value + 1 >= limit) check_limit(value, limit, what);
 }
 
-inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 inline bool is_alnum(int c) { return is_letter(c) || is_digit(c); }

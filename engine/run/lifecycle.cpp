@@ -41,6 +41,7 @@ namespace {
 
 bool g_instance_taken = false;
 bool g_script_failed = false;  // script mode ended by a recovery jump
+int g_exit_status = -1;        // given by exit N; -1: the run's own status
 
 const char* kDashLine = "----------------------------------------------------------\n";
 
@@ -173,11 +174,7 @@ void run_script_mode(int argc, char** argv) {
   turn_reset();
   try {
     check_limit(argc + 1, kArgCountLimit, "arg count");
-    std::string line = g_paths.program;
-    for (int i = 1; i < argc; ++i) {
-      line += ' ';
-      line += argv[i];
-    }
+    std::string line = join_command_line(g_paths.program, argc, argv);
     check_limit(static_cast<long>(line.size()), kStatementBuffer, "string length");
     Statement st;
     std::memcpy(st.text.data(), line.c_str(), line.size() + 1);
@@ -276,7 +273,7 @@ void turn_reset() {
   console::setcursortype(2);
   std::fflush(nullptr);
   console::restore_terminal();
-  std::exit(g_script_failed ? 1 : 0);
+  std::exit(g_exit_status >= 0 ? g_exit_status : g_script_failed ? 1 : 0);
 }
 
 void engine_test_init() {
@@ -312,7 +309,8 @@ void engine_test_init() {
   clear_run_state();
   try {
     run_course(argc, argv);
-  } catch (EngineExit&) {
+  } catch (EngineExit& request) {
+    g_exit_status = request.status;
   }
   engine_shutdown();
 }
