@@ -1,6 +1,5 @@
 #include "engine/bind/bound_program.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/paths.h"
+#include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/pattern.h"
@@ -51,23 +51,10 @@ void check_bound_file() {
     report_here("Bound script of '%s' damaged", short_file_name(g_paths.program.c_str()));
 }
 
-// One command-line argument as it is joined into the statement text: an
-// argument holding a blank is enclosed in value quotes, so it stays one word.
-std::string joined_argument(const char* argument) {
-  std::string text = argument;
-  for (char c : text)
-    if (std::isspace(static_cast<unsigned char>(c))) return kValueQuote + text + kValueQuote;
-  return text;
-}
-
 // The statement of the bound program: the program path as the command
 // word and as the file of the source statement, then arguments 1 on.
 bool build_bound_statement(int argc, char** argv, Statement& st) {
-  std::string line = joined_argument(g_paths.program.c_str());
-  for (int i = 1; i < argc; ++i) {
-    line += ' ';
-    line += joined_argument(argv[i]);
-  }
+  std::string line = join_command_line(g_paths.program, argc, argv);
   check_limit(static_cast<long>(line.size()), kStatementBuffer, "string length");
   std::memcpy(st.text.data(), line.c_str(), line.size() + 1);
   if (split_words(st.text.data(), st.count, st.tok) != 0 || st.count < 2) return false;
