@@ -2,11 +2,12 @@
 # make test       builds everything and runs every test, also under the sanitizers
 # make install    installs vorn, its man page and its help under PREFIX
 # make uninstall  removes them again (give the same PREFIX)
+# make fuzz       builds the fuzz targets (clang) and runs each for a short time
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 prefix := $(DESTDIR)$(abspath $(PREFIX))
 
-.PHONY: run test build build-asan configure program setup bench install uninstall clean
+.PHONY: run test build build-asan configure program setup bench fuzz install uninstall clean
 
 setup:
 	@sh tools/setup.sh
@@ -47,5 +48,16 @@ bench: setup
 	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; \
 	 for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" build-bench/vorn; done; true
 
+FUZZ_SECONDS ?= 20
+fuzz: build-asan
+	@sh tools/setup.sh fuzz
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
+		-DVORN_FUZZ=ON -DVORN_TESTS=OFF >/dev/null
+	@ninja -C build-fuzz
+	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+	@python3 fuzz/script_fuzzer.py --vorn build-asan/vorn --seconds $(FUZZ_SECONDS) \
+		--out build-fuzz/script-fuzz
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

@@ -11,6 +11,13 @@ command -v tmux >/dev/null 2>&1 || need="$need tmux"
 command -v groff >/dev/null 2>&1 || need="$need groff-base"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+# `setup.sh fuzz`: clang with its libFuzzer runtime, for make fuzz only.
+if [ "${1:-}" = fuzz ]; then
+  command -v clang++ >/dev/null 2>&1 || need="$need clang"
+  command -v clang++ >/dev/null 2>&1 &&
+    [ -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ] ||
+    need="$need libclang-rt-dev"
+fi
 [ -n "$need" ] || exit 0
 
 echo "setup: installing$need"

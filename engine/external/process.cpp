@@ -184,6 +184,10 @@ std::vector<std::string> build_environment_block() {
 RunResult spawn_program(const std::string& path, const std::vector<std::string>& args,
                         const std::vector<std::string>& environment,
                         const ChildStreams& streams) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Fuzzed scripts run inside the fuzzer: no program is ever started.
+  return {-1, EPERM};
+#endif
   std::fflush(nullptr);
   SpawnActions actions;
   if (int rc = actions.attach(streams)) return {-1, rc};

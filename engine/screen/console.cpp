@@ -205,6 +205,10 @@ void write_text(const char* text, size_t length) {
 }
 
 void delay(int milliseconds) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Fuzzed scripts must not wait: the time budget counts statements.
+  milliseconds = 0;
+#endif
   show();
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
