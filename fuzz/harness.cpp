@@ -23,10 +23,13 @@
 #include "engine/expr/eval.h"
 #include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/execution_context.h"
+#include "engine/frame/paths.h"
+#include "engine/frame/workfiles.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
+#include "engine/run/lifecycle.h"
 #include "engine/vars/store.h"
 #include "engine/vorn.h"
 
@@ -73,9 +76,6 @@ int16_t debug_step(HookArgs&) {
   spend_statement();
   return 0;
 }
-
-// exit and quit end the engine; here they end the input.
-int16_t engine_exit(HookArgs&) { throw InputEnded{}; }
 
 std::vector<std::string> environment_now() {
   std::vector<std::string> entries;
@@ -150,7 +150,6 @@ void init() {
   ops.check_stop = check_stop;
   engine_set_debugger(ops);
   engine_set_hook(kHookDebugStep, debug_step);
-  engine_set_hook(kHookExit, engine_exit);
   g_saved_environment = environment_now();
   reset();
 }
@@ -168,7 +167,6 @@ void reset() {
   g_number_format.clear();
   g_echo_on = false;
   g_redirect_kind = 0;
-  g_script_failed = false;
   g_cmd_file = fresh_work_file(g_cmd_file, "CMD");
   g_loop_file = fresh_work_file(g_loop_file, "LPP");
   set_debug_state(DebugState::kRun);

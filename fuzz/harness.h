@@ -8,8 +8,8 @@
 
 namespace vorn::fuzz {
 
-// Thrown when an input has spent its statement or output budget, and when a
-// script ends the engine (exit, quit): the runner catches it.
+// Thrown when an input has spent its statement or output budget; the
+// runner catches it.
 struct InputEnded {};
 
 // Once per process: scratch folder, streams, hooks, the engine state.

@@ -7,7 +7,8 @@
 
 #include "engine/commands/commands.h"
 #include "engine/frame/errors.h"
-#include "engine/frame/lifecycle.h"
+#include "engine/frame/paths.h"
+#include "engine/input/statement.h"
 #include "engine/frame/limits.h"
 #include "fuzz/harness.h"
 
@@ -28,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::reset();
   std::string script = fuzz::scratch_dir() + "fuzz.s";
   if (!write_script(script, data, size)) return 0;
-  static char ident[] = "VORN Command Interpreter - Screen and Script Host V3.0e";
   std::string program = g_paths.program;
   std::string first = "one";
   std::string second = "two words";
   char empty[] = "";
-  char* tok[] = {ident, program.data(), script.data(), first.data(), second.data(), empty};
+  char* tok[] = {identification_text(), program.data(), script.data(), first.data(), second.data(), empty};
   try {
     cmd_source(5, tok);
   } catch (RecoveryJump&) {
+  } catch (EngineExit&) {  // exit, quit
   } catch (fuzz::InputEnded&) {
   }
   return 0;

@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* in = fmemopen(text.data(), text.size(), "r");
   if (!in) return 0;
   try {
+    Statement st;
     for (int i = 0; i < kMaxStatements; ++i) {
       try {
-        if (read_statement(in, g_statement.count, g_statement.tok) == -1) break;
+        if (read_statement(in, st) == -1) break;
         finish_output();
       } catch (RecoveryJump&) {
         g_errors = ErrorFlags{};
