@@ -26,8 +26,9 @@ build-asan: setup
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
 	@ninja -C build-asan
 
+# The help script from the source tree, unless HELPF names another.
 run: program
-	@./build/vorn
+	@HELPF="$${HELPF:-$(CURDIR)/help/helpf.s}" ./build/vorn
 
 test: build build-asan
 	@cd build && ctest -j$(JOBS) --output-on-failure

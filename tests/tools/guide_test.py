@@ -16,10 +16,10 @@ A script must end with status 0, or with 1 when its output shows an error
 line ("!? - ..."). In expected output, a line '...' matches any run of
 lines. Other blocks (```sh, plain ```) are not run.
 """
-import argparse, os, re, shutil, subprocess, sys, tempfile
+import argparse, os, re, shutil, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from script_test import matches, test_env  # noqa: E402
+from script_test import matches, test_env, test_folders  # noqa: E402
 
 FENCE = re.compile(r'^( *)```(.*)$')
 PROMPT = 'vorn> '
@@ -90,11 +90,8 @@ def rebuild_transcript(output, typed):
 
 
 def run(vorn, ex):
-    root = tempfile.mkdtemp(prefix='vorn-guide-')
+    root, work, temp = test_folders('vorn-guide-')
     try:
-        work, temp = os.path.join(root, 'work'), os.path.join(root, 'temp')
-        os.makedirs(work)
-        os.makedirs(temp)
         for name, text in ex.files:
             with open(os.path.join(work, name), 'w', encoding='utf-8') as f:
                 f.write(text)

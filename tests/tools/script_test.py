@@ -67,6 +67,16 @@ def matches(expected, actual):
     return re.fullmatch(pattern, '\n'.join(act) + '\n') is not None
 
 
+def test_folders(prefix):
+    """A fresh folder with the run's working folder and its TEMP inside:
+    (root, work, temp)."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    work, temp = os.path.join(root, 'work'), os.path.join(root, 'temp')
+    os.makedirs(work)
+    os.makedirs(temp)
+    return root, work, temp
+
+
 def test_env(work, temp, vorn):
     """The environment of a run: no settings of the caller's own, and HOME,
     TEMP and the XDG folders inside the test folder."""
@@ -85,11 +95,8 @@ def main():
     a = ap.parse_args()
     vorn = os.path.abspath(a.vorn)
     secs = parse(a.test)
-    root = tempfile.mkdtemp(prefix='vorn-test-')
+    root, work, temp = test_folders('vorn-test-')
     try:
-        work, temp = os.path.join(root, 'work'), os.path.join(root, 'temp')
-        os.makedirs(work)
-        os.makedirs(temp)
         env = test_env(work, temp, vorn)
         fixtures, args, stdin, sh = [], None, b'', None
         expect = {'stdout': b'', 'stderr': b'', 'status': 0}
