@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 prefix := $(DESTDIR)$(abspath $(PREFIX))
 
-.PHONY: run test build build-asan configure program setup bench fuzz install uninstall clean
+.PHONY: run test build build-asan configure program setup bench bench-peers fuzz install uninstall clean
 
 setup:
 	@sh tools/setup.sh
@@ -48,6 +48,15 @@ bench: setup
 	@ninja -C build-bench
 	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; \
 	 for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" build-bench/vorn; done; true
+
+# VORN against dash, bash, busybox sh, tclsh, Regina and Lua on six workloads
+# (installs the peers when missing); RUNS sets the runs per figure.
+RUNS ?= 7
+bench-peers: setup
+	@sh bench/peers/setup.sh
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON >/dev/null
+	@ninja -C build-bench vorn
+	@python3 bench/peers/run.py --runs $(RUNS) build-bench/vorn
 
 FUZZ_SECONDS ?= 20
 fuzz: build-asan

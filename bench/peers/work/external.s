@@ -1,0 +1,5 @@
+loop
+  for $i = 1 to 1000
+  exec -spawn /bin/true
+endloop
+echo $sys:errlev
