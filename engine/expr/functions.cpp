@@ -2,9 +2,12 @@
 // (domain, pole and overflow) that the evaluator records as "Math error".
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/expr/eval_internal.h"
 
@@ -55,7 +58,42 @@ bool library_error(double result, bool finite_arguments) {
   return finite_arguments && (std::isnan(result) || std::isinf(result));
 }
 
+int write_with_printf(double v, const char* format, char* out, size_t size) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  return std::snprintf(out, size, format, v);
+#pragma GCC diagnostic pop
+}
+
+// Doubles below this magnitude that have no fraction are exact integers.
+constexpr double kExactIntegers = 9007199254740992.0;  // 2 to the 53rd
+
 }  // namespace
+
+// The decimals of a format "%1.Nf" (N one digit), or -1 for another format.
+int fixed_decimals(const char* format) {
+  if (format[0] != '%' || format[1] != '1' || format[2] != '.') return -1;
+  const char d = format[3];
+  if (d < '0' || d > '9' || format[4] != 'f' || format[5] != 0) return -1;
+  return d - '0';
+}
+
+// An integral value with `decimals` zeros after the point, as "%1.Nf"
+// writes it.
+int write_integral(int64_t n, int decimals, char* out, size_t size) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+  const size_t whole = static_cast<size_t>(end - digits);
+  const size_t length = whole + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+  if (length + 1 > size) return static_cast<int>(length);
+  std::memcpy(out, digits, whole);
+  if (decimals > 0) {
+    out[whole] = '.';
+    std::memset(out + whole + 1, '0', static_cast<size_t>(decimals));
+  }
+  out[length] = 0;
+  return static_cast<int>(length);
+}
 
 double apply_function(const char* name, size_t length, double x) {
   for (const Function& f : kFunctions) {
@@ -82,10 +120,15 @@ int write_number(double v, const char* format, char* out, size_t size) {
   if (std::isinf(v)) return std::snprintf(out, size, v > 0 ? "+INF" : "-INF");
   // A zero is written without a sign.
   if (v == 0.0) v = 0.0;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  return std::snprintf(out, size, format, v);
-#pragma GCC diagnostic pop
+  const int decimals = fixed_decimals(format);
+  if (decimals < 0) return write_with_printf(v, format, out, size);
+  if (std::fabs(v) < kExactIntegers && v == std::trunc(v))
+    return write_integral(static_cast<int64_t>(v), decimals, out, size);
+  const auto [end, error] =
+      std::to_chars(out, out + size - 1, v, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return static_cast<int>(size);  // longer than the buffer
+  *end = 0;
+  return static_cast<int>(end - out);
 }
 
 }  // namespace vorn::expr

@@ -16,6 +16,8 @@ constexpr const char* kNotANumberText = "+NAN";
 
 char g_message[kMessageSize] = "";
 int g_message_count = 0;
+bool g_quiet = false;
+bool g_attempted = false;
 
 }  // namespace
 
@@ -28,7 +30,23 @@ void eval_clear_message() {
 
 namespace expr {
 
+QuietMessages::QuietMessages() : outer_quiet_(g_quiet), outer_attempted_(g_attempted) {
+  g_quiet = true;
+  g_attempted = false;
+}
+
+QuietMessages::~QuietMessages() {
+  g_quiet = outer_quiet_;
+  g_attempted = outer_attempted_ || g_attempted;
+}
+
+bool QuietMessages::attempted() const { return g_attempted; }
+
 int record_message(const char* message, const char* argument) {
+  if (g_quiet) {
+    g_attempted = true;
+    return -1;
+  }
   if (g_message_count != 0) return -1;
   if (!argument) {
     std::snprintf(g_message, sizeof g_message, "%s", message);

@@ -53,12 +53,12 @@ int take_group(Text& w, size_t open, bool& negate, Text& operand, size_t& end) {
   const size_t close = matching_close(w, open);
   if (close == npos) return record_message("Unmatched '('");
   Text inner;
-  inner.assign(w.from(open + 1), close - open - 1);
+  inner.assign_span(w, open + 1, close - open - 1);
   Text value;
-  if (evaluate_text(inner.c_str(), value) < 0) return -1;
+  if (evaluate_text(inner, value) < 0) return -1;
   if (value[0] == '-') {
     negate = !negate;
-    operand.assign(value.from(1));
+    operand.assign_span(value, 1, value.size() - 1);
   } else {
     operand = value;
   }
@@ -70,7 +70,7 @@ int take_quoted(const Text& w, size_t open, Text& operand, size_t& end) {
   const size_t close = quoted_run_end(w, open);
   if (close == npos) return record_message("Unmatched quote mark");
   if (close == open + 1) return record_message("Null operand");
-  operand.assign(w.from(open + 1), close - open - 1);
+  operand.assign_span(w, open + 1, close - open - 1);
   end = close + 1;
   return 0;
 }
@@ -87,7 +87,7 @@ int take_plain(const Text& w, size_t start, Text& operand, size_t& end) {
     }
   }
   if (k == start) return record_message("Null operand");
-  operand.assign(w.from(start), k - start);
+  operand.assign_span(w, start, k - start);
   end = k;
   return 0;
 }

@@ -23,7 +23,12 @@ int read_operand(Text& w, size_t from, bool step_operator, Text& operand);
 // The left operand of the operator at p ("0" at the first position).
 int left_operand(Text& w, size_t p, Text& operand);
 
-// The recursive evaluation of a group or a decimals directive.
-int evaluate_text(const char* text, Text& result);
+// An evaluation of a working text: of the whole expression, a group or a
+// decimals directive.
+int evaluate_text(const Text& text, Text& result);
+// The same for a text of the caller's (of any length).
+int evaluate_chars(const char* text, Text& result);
+// The final formatting of a working text (no decimals directive applied).
+void format_final(const Text& work, Text& result);
 
 }  // namespace vorn::expr

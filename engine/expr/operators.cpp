@@ -1,8 +1,9 @@
 // Operator words, function names, number conversions and the attribute
 // test of the evaluator.
-#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "engine/expr/eval.h"
 #include "engine/expr/eval_internal.h"
@@ -14,17 +15,6 @@ namespace vorn {
 namespace expr {
 
 namespace {
-
-bool starts_with(const char* s, const char* word) {
-  return std::strncmp(s, word, std::strlen(word)) == 0;
-}
-
-// The first word of `words` that starts at s; its length, or 0.
-size_t first_match(const char* s, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (starts_with(s, w)) return std::strlen(w);
-  return 0;
-}
 
 // The most digits a number may have before its point (unless they are
 // the whole text).
@@ -44,10 +34,10 @@ int number_test(const char* text, bool allow_point) {
       record_message("Numeric overflow");
       return 0;
     }
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (std::isdigit(c)) {
+    const char c = *p;
+    if (is_digit(c)) {
       ++digits;
-    } else if (std::isspace(c)) {
+    } else if (is_space(c)) {
       continue;
     } else if ((c == '+' || c == '-') && !sign_seen && digits == 0) {
       sign_seen = true;
@@ -62,29 +52,57 @@ int number_test(const char* text, bool allow_point) {
 
 }  // namespace
 
-bool is_quote(char c) { return c == '"' || c == '\'' || c == kValueQuote; }
-
 size_t operator_length(const char* s) {
-  const unsigned char c = static_cast<unsigned char>(s[0]);
-  if (c == 0 || std::isdigit(c) || std::isspace(c)) return 0;
-  if (c == ',') return 1;
-  switch (c) {
-    case 'n': return first_match(s, {"nand", "not", "nor", "ne"});
-    case 'x': return first_match(s, {"xnor", "xor"});
-    case 'l': return first_match(s, {"lt", "le"});
-    case 'g': return first_match(s, {"gt", "ge"});
-    default: break;
+  switch (s[0]) {
+    case 0: return 0;
+    case ',': return 1;
+    case 'n':
+      if (starts_with(s, "nand")) return 4;
+      if (starts_with(s, "not") || starts_with(s, "nor")) return 3;
+      return s[1] == 'e' ? 2 : 0;
+    case 'x':
+      if (starts_with(s, "xnor")) return 4;
+      return starts_with(s, "xor") ? 3 : 0;
+    case 'l':
+    case 'g': return s[1] == 't' || s[1] == 'e' ? 2 : 0;
+    case 'a': return starts_with(s, "and") ? 3 : 0;
+    case 'f': return starts_with(s, "fix") ? 3 : 0;
+    case 'i': return starts_with(s, "int") ? 3 : 0;
+    case 'o': return s[1] == 'r' ? 2 : 0;
+    case 'e': return s[1] == 'q' ? 2 : 0;
+    case '*': return s[1] == '*' ? 2 : 1;
+    case '(':
+    case ')':
+    case '/':
+    case '-':
+    case '+':
+    case '&': return 1;
+    default: return s[0] == g_options.modulus_char ? 1 : 0;
   }
-  if (std::isalpha(c)) return first_match(s, {"and", "fix", "int", "or", "eq"});
-  if (starts_with(s, "**")) return 2;
-  if (std::strchr("()/*-+&", c) || s[0] == g_options.modulus_char) return 1;
-  return 0;
 }
 
+// The longer of two names that share a start is tried first.
 size_t function_length(const char* s) {
-  return first_match(s, {"log10", "floor", "tanh", "sqrt", "sinh", "cosh",
-                         "ceil", "atan", "asin", "acos", "tan", "sin", "log",
-                         "exp", "cos", "abs"});
+  switch (s[0]) {
+    case 'l':
+      if (starts_with(s, "log10")) return 5;
+      return starts_with(s, "log") ? 3 : 0;
+    case 'f': return starts_with(s, "floor") ? 5 : 0;
+    case 't':
+      if (starts_with(s, "tanh")) return 4;
+      return starts_with(s, "tan") ? 3 : 0;
+    case 's':
+      if (starts_with(s, "sqrt") || starts_with(s, "sinh")) return 4;
+      return starts_with(s, "sin") ? 3 : 0;
+    case 'c':
+      if (starts_with(s, "cosh") || starts_with(s, "ceil")) return 4;
+      return starts_with(s, "cos") ? 3 : 0;
+    case 'a':
+      if (starts_with(s, "atan") || starts_with(s, "asin") || starts_with(s, "acos")) return 4;
+      return starts_with(s, "abs") ? 3 : 0;
+    case 'e': return starts_with(s, "exp") ? 3 : 0;
+    default: return 0;
+  }
 }
 
 size_t operator_or_function_length(const char* s) {
@@ -92,9 +110,43 @@ size_t operator_or_function_length(const char* s) {
   return n ? n : function_length(s);
 }
 
+bool is_number_text(const char* text) { return number_test(text, true) == 1; }
+
 int32_t text_to_int32(const char* s) { return atol32(s); }
 
-double text_to_double(const char* s) { return std::strtod(s, nullptr); }
+// A plain decimal (sign, digits, point) is converted directly, with the
+// same correct rounding as strtod; strtod reads everything else (exponents,
+// hexadecimal, infinities, texts without digits).
+double text_to_double(const char* s) {
+  const char* p = s;
+  while (is_space(*p)) ++p;
+  const char* number = *p == '+' ? p + 1 : p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  // Up to 15 significant digits and 22 decimals the digits as an integer
+  // and one division by a power of ten are exact and correctly rounded.
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  for (; is_digit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.')
+    for (++p; is_digit(*p); ++p, ++digits, ++decimals)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  const char next = *p;
+  if (digits == 0 || next == 'e' || next == 'E' || next == 'x' || next == 'X')
+    return std::strtod(s, nullptr);
+  if (digits <= 15 && decimals <= 22) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double value = static_cast<double>(mantissa) / kPowers[decimals];
+    return negative ? -value : value;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(number, p, value);
+  if (error != std::errc() || end != p) return std::strtod(s, nullptr);
+  return value;
+}
 
 }  // namespace expr
 

@@ -1,6 +1,7 @@
 // The operators of the six passes and the texts of their results.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/expr/text.h"
 
@@ -26,6 +27,32 @@ struct OpMatch {
 // order; false when none of the pass's operators starts there.
 bool match_pass_operator(int pass, const char* s, OpMatch& match);
 bool is_unary(Op op);
+
+// What an operator gives before it is written: a number (written with the
+// number format) or an integer (written as "%ld").
+struct Value {
+  bool integer = false;
+  double number = 0;
+  long whole = 0;
+};
+// The numbers of a binary operator's operands (a, b: strtod) and, for the
+// remainder and the logic operators, their integers (x, y: atol).
+struct Operands {
+  double a = 0;
+  double b = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+bool needs_integers(Op op);
+// An arithmetic, ordering or logic operator; -1 with a message.
+int numeric_value(Op op, const Operands& operands, Value& value);
+// "not", "int" or a function of a number operand (a: strtod, x: atol).
+Value unary_value(Op op, const char* name, size_t length, double a, int32_t x);
+Value equality_value(Op op, bool equal);
+inline Value integer_value(long v) { return {true, 0, v}; }
+inline Value number_value(double v) { return {false, v, 0}; }
+// -1 when the text would be too long.
+int write_value(const Value& value, Text& result);
 
 // The result of a unary operator of pass 1 (not the directive) applied to
 // x; `name` is where the function name starts. -1 with a message.

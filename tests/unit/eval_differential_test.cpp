@@ -4,12 +4,18 @@
 // and number format, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/expr/eval.h"
+#include "engine/expr/eval_internal.h"
+#include "engine/expr/shapes.h"
 #include "engine/frame/options.h"
 #include "tests/unit/reference/plain_eval.h"
 
@@ -178,6 +184,50 @@ TEST(EvalDifferential, RandomExpressions) {
   for (int round = 0; round < 6000; ++round) expect_one(maker.make());
 }
 
+// The same expression with other numbers in it, as a loop evaluates it:
+// the later ones are answered by the compiled form of the first.
+std::string with_other_numbers(const std::string& text, std::mt19937& random) {
+  const char* numbers[] = {"0", "1", "7", "10", "255", "65536", "1001", "99999", "2147483647",
+                           "2147483648", "123456789012", "0.5", "2.5", "1.0005", ".5", "5.",
+                           "3.14159", "0.0001", "1.2.3", ".", "007", "12345678901"};
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool number = std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.';
+    if (!number || (i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])))) {
+      out += text[i++];
+      continue;
+    }
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+      ++i;
+    out += numbers[std::uniform_int_distribution<size_t>(0, std::size(numbers) - 1)(random)];
+  }
+  return out;
+}
+
+TEST(EvalDifferential, SameShapeOtherNumbers) {
+  ExpressionMaker maker(11);
+  std::mt19937 random(5);
+  const long replays_before = expr::replay_count();
+  const std::vector<std::string> loops = {
+      "($x * 7 + $i) % 1001", "$n + 1", "$a - $b", "$a * -$b", "-$a / $b", "$a ** 2",
+      "($a + $b) * ($a - $b)", "$a lt $b and $b lt 100", "not $a", "int $a / 3",
+      "sqrt $a + 1", "(((($a))))", "$a", "-$a", "--$a", "$a,$b", "$a % $b % 7",
+      "abs($a - 100) eq $b", "$a * 2 ** 3 - 1", "$a nand $b", "65536 or $a"};
+  for (const std::string& loop : loops) {
+    std::string text = loop;
+    for (const char* name : {"$x", "$i", "$n", "$a", "$b"})
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+        text.replace(at, 2, "1");
+    for (int round = 0; round < 300; ++round) expect_one(with_other_numbers(text, random));
+  }
+  for (int shape = 0; shape < 2000; ++shape) {
+    const std::string text = maker.make();
+    for (int round = 0; round < 6; ++round) expect_one(with_other_numbers(text, random));
+  }
+  EXPECT_GT(expr::replay_count() - replays_before, 3000);
+}
+
 TEST(EvalDifferential, Attributes) {
   const char* texts[] = {"12", "-12", "+ 1 2", "1-", "1.5", "+", "", "-.5", ".", "1.2.3",
                          "1 2", "1e5", "12345678901", "123456789012", "12345678901.5",
@@ -194,6 +244,56 @@ TEST(EvalDifferential, Attributes) {
       EXPECT_EQ(test_attribute(text, attribute), plain_result) << text << " " << attribute;
       EXPECT_EQ(eval_error_text(), plain_message) << text << " " << attribute;
     }
+  }
+}
+
+// The number conversions against the C library's: writing with every
+// format the evaluator uses, and reading every text the number test passes.
+TEST(EvalDifferential, NumberTexts) {
+  std::mt19937_64 random(99);
+  const double specials[] = {0.125, 0.375, 2.5, 1.5, 0.5, -0.5, -0.0004, -0.0005, 0.0005,
+                             2.675, 1.0005, -2.5, 1e20, 1e300, 5e-324, 9007199254740993.0,
+                             -9007199254740992.0, 4294967295.5, 2147483648.0, -0.0};
+  const auto same_writing = [](double v, int decimals) {
+    char format[8];
+    std::snprintf(format, sizeof format, "%%1.%df", decimals);
+    char plain[400];
+    char fast[400];
+    std::snprintf(plain, sizeof plain, format, v == 0.0 ? 0.0 : v);
+    ASSERT_EQ(expr::write_number(v, format, fast, sizeof fast), static_cast<int>(std::strlen(plain)))
+        << v << " " << format;
+    ASSERT_STREQ(fast, plain) << format;
+  };
+  for (double v : specials)
+    for (int decimals = 0; decimals < 10; ++decimals) same_writing(v, decimals);
+  for (int round = 0; round < 200000; ++round) {
+    double v;
+    switch (round % 4) {
+      case 0: {
+        const uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        break;
+      }
+      case 1: v = static_cast<double>(static_cast<int64_t>(random() % 2000000001) - 1000000000) +
+                  static_cast<double>(random() % 1000) / 1000.0; break;
+      case 2: v = std::ldexp(static_cast<double>(random() % (1ull << 53)), -static_cast<int>(random() % 60)); break;
+      default: v = static_cast<double>(random() % 100000) / static_cast<double>(1 + random() % 1000);
+    }
+    same_writing(v, static_cast<int>(random() % 10));
+  }
+  const char* texts[] = {"1", "-1", "+1", " 7", "1.", ".5", "-.5", "+.5", "1 2", "- 5", "+-5",
+                         "0.1", "2.675", "123456789012", "99999999999.99999999999", "null",
+                         "1e5", "0x1A", "\t3", "00012", "1.5.", "9007199254740993",
+                         "0.30000000000000004441", "1e", "-", "."};
+  for (const char* text : texts)
+    EXPECT_EQ(std::signbit(expr::text_to_double(text)), std::signbit(std::strtod(text, nullptr))) << text;
+  for (const char* text : texts) EXPECT_EQ(expr::text_to_double(text), std::strtod(text, nullptr)) << text;
+  for (int round = 0; round < 100000; ++round) {
+    std::string text = round % 3 == 0 ? "-" : "";
+    text += std::to_string(random() % 100000000000ull);
+    if (round % 2) text += "." + std::to_string(random());
+    ASSERT_EQ(expr::text_to_double(text.c_str()), std::strtod(text.c_str(), nullptr)) << text;
   }
 }
 

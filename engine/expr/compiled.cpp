@@ -1,0 +1,367 @@
+// Recording a text evaluation as a compiled form, and replaying it.
+#include "engine/expr/compiled.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/expr/eval.h"
+#include "engine/expr/eval_internal.h"
+#include "engine/expr/operands.h"
+
+namespace vorn::expr {
+
+Recorder* g_recorder = nullptr;
+
+namespace {
+
+// A result the replay can put into a working text as the recording did:
+// digits and points after an optional sign.
+bool is_plain_number(const Text& t) {
+  size_t i = t[0] == '-' ? 1 : 0;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (!is_digit(t[i]) && t[i] != '.') return false;
+  return true;
+}
+
+// The first character of a value as it stands in a working text (a
+// result's sign is a marker there).
+char first_in_work(const char* value) { return value[0] == '-' ? '^' : value[0]; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Recording.
+
+Recorder::Recorder(const char* text, const Slot* slots, int slot_count)
+    : next_value_(slot_count + 1), texts_(kMaxValues + 1) {
+  form_.slot_count_ = slot_count;
+  for (int i = 0; i < slot_count; ++i)
+    texts_[static_cast<size_t>(i + 1)].assign(text + slots[i].start, slots[i].length);
+}
+
+uint16_t Recorder::add_text(const char* s, size_t n) {
+  const size_t at = form_.texts_.size();
+  form_.texts_.append(s, n);
+  return static_cast<uint16_t>(at);
+}
+
+Origin Recorder::new_value(const Text& text) {
+  if (next_value_ > kMaxValues) {
+    aborted_ = true;
+    return 0;
+  }
+  texts_[static_cast<size_t>(next_value_)] = text.c_str();
+  return static_cast<Origin>(next_value_++);
+}
+
+// The constants and values of a working text; every value must stand in it
+// whole, as one run, exactly as its text.
+bool Recorder::composition(const Text& w, CompiledForm::Composition& c) {
+  c.first = static_cast<uint16_t>(form_.values_.size());
+  size_t constants = 0;
+  size_t i = 0;
+  while (i < w.size()) {
+    const Origin o = w.origin(i);
+    if (o == 0) {
+      ++constants;
+      ++i;
+      continue;
+    }
+    const std::string& v = texts_[o];
+    if (v.empty() || w[i] != first_in_work(v.c_str()) || i + v.size() > w.size() ||
+        std::memcmp(w.from(i + 1), v.c_str() + 1, v.size() - 1) != 0)
+      return false;
+    for (size_t k = i; k < i + v.size(); ++k)
+      if (w.origin(k) != o) return false;
+    form_.values_.push_back(o);
+    i += v.size();
+  }
+  c.constants = static_cast<uint8_t>(constants);
+  c.count = static_cast<uint8_t>(form_.values_.size() - c.first);
+  return true;
+}
+
+bool Recorder::operand(const Text& text, CompiledForm::Operand& o) {
+  size_t i = 0;
+  while (i < text.size() && text.origin(i) == 0) ++i;
+  if (i == text.size()) {
+    o.value = 0;
+    o.text = add_text(text.c_str(), text.size());
+    o.length = static_cast<uint8_t>(text.size());
+    const QuietMessages quiet;
+    o.numeric = is_number_text(text.c_str());
+    o.null_word = std::strcmp(text.c_str(), "null") == 0;
+    o.number = text_to_double(text.c_str());
+    o.integer = text_to_int32(text.c_str());
+    return !quiet.attempted();
+  }
+  // A value, with the "-" that the markers before it or its own sign gave.
+  const bool minus = i == 1 && text[0] == '-';
+  if (i != (minus ? 1u : 0u)) return false;
+  const Origin value = text.origin(i);
+  const std::string& v = texts_[value];
+  const bool negative = !v.empty() && v[0] == '-';
+  const char* digits = v.c_str() + (negative ? 1 : 0);
+  if (std::strcmp(text.from(i), digits) != 0) return false;
+  for (size_t k = i; k < text.size(); ++k)
+    if (text.origin(k) != value) return false;
+  o.value = value;
+  o.flip = minus != negative;
+  return true;
+}
+
+void Recorder::lead(const Text& w) {
+  pending_lead_ = w.origin(0);
+  pending_lead_digit_ = is_digit(w[0]);
+  if (pending_lead_ != 0 && w[0] != first_in_work(texts_[pending_lead_].c_str())) aborted_ = true;
+}
+
+void Recorder::begin(const Text& before, const Text& prepared) {
+  if (aborted_) return;
+  CompiledForm::Step s;
+  s.kind = CompiledForm::Kind::Begin;
+  s.lead = pending_lead_;
+  s.lead_digit = pending_lead_digit_;
+  if (!composition(before, s.before) || !composition(prepared, s.after)) aborted_ = true;
+  form_.steps_.push_back(s);
+}
+
+Origin Recorder::apply(Op op, const char* name, size_t name_length, const Text* left,
+                       const Text& right, const Text& result) {
+  if (op == Op::Fix || op == Op::Concat || !is_plain_number(result)) aborted_ = true;
+  if (aborted_) return 0;
+  CompiledForm::Step s;
+  s.kind = CompiledForm::Kind::Apply;
+  s.op = op;
+  s.unary = left == nullptr;
+  if ((left && !operand(*left, s.left)) || !operand(right, s.right)) {
+    aborted_ = true;
+    return 0;
+  }
+  if (op == Op::Function) {
+    s.name = add_text(name, name_length);
+    s.name_length = static_cast<uint8_t>(name_length);
+  }
+  s.made = new_value(result);
+  form_.steps_.push_back(s);
+  return s.made;
+}
+
+void Recorder::applied(const Text& w) {
+  if (!aborted_ && !composition(w, form_.steps_.back().after)) aborted_ = true;
+}
+
+Origin Recorder::end(const Text& w, const Text& result) {
+  if (aborted_) return 0;
+  CompiledForm::Step s;
+  s.kind = CompiledForm::Kind::End;
+  s.first_segment = static_cast<uint16_t>(form_.segments_.size());
+  size_t i = 0;
+  while (i < w.size()) {
+    CompiledForm::Segment seg;
+    const Origin o = w.origin(i);
+    if (o == 0) {
+      size_t k = i;
+      while (k < w.size() && w.origin(k) == 0) ++k;
+      seg.text = add_text(w.from(i), k - i);
+      seg.length = static_cast<uint8_t>(k - i);
+      i = k;
+    } else {
+      const std::string& v = texts_[o];
+      if (w[i] != first_in_work(v.c_str()) ||
+          std::strncmp(w.from(i + 1), v.c_str() + 1, v.size() - 1) != 0) {
+        aborted_ = true;
+        return 0;
+      }
+      for (size_t k = i; k < i + v.size(); ++k)
+        if (w.origin(k) != o) aborted_ = true;
+      seg.value = o;
+      i += v.size();
+    }
+    form_.segments_.push_back(seg);
+  }
+  s.segment_count = static_cast<uint8_t>(form_.segments_.size() - s.first_segment);
+  s.made = new_value(result);
+  form_.steps_.push_back(s);
+  return s.made;
+}
+
+// ---------------------------------------------------------------------------
+// Replaying.
+
+namespace {
+
+// What the operators read of a value's text.
+void read_text(ReplayValue& v) {
+  // Digits alone (at most ten, which the number test passes): the integer.
+  const size_t n = v.text.size();
+  if (n > 0 && n <= 10) {
+    uint64_t value = 0;
+    size_t i = 0;
+    for (; i < n && is_digit(v.text[i]); ++i) value = value * 10 + static_cast<uint64_t>(v.text[i] - '0');
+    if (i == n) {
+      v.numeric = true;
+      v.number = static_cast<double>(value);
+      v.integer = static_cast<int32_t>(static_cast<uint32_t>(value));
+      return;
+    }
+  }
+  v.numeric = is_number_text(v.text.c_str());
+  v.number = text_to_double(v.text.c_str());
+  v.integer = text_to_int32(v.text.c_str());
+}
+
+int32_t negated(int32_t x) { return static_cast<int32_t>(0u - static_cast<uint32_t>(x)); }
+
+// Below this a computed integral number is written with at most ten digits
+// before its point, which the number test passes, and reads back exactly.
+constexpr double kShortIntegers = 1e10;
+
+// Writes an operator's value; what the operators will read of the text
+// comes from the value itself where that is exact.
+// `decimals`: those of the number format, -1 when it is no "%1.Nf".
+bool write(const Value& value, int decimals, ReplayValue& out) {
+  if (value.integer) {
+    if (write_value(value, out.text) < 0) return false;
+    out.numeric = true;
+    out.number = static_cast<double>(value.whole);
+    out.integer = static_cast<int32_t>(value.whole);
+    return true;
+  }
+  const double v = value.number;
+  if (decimals >= 0 && std::fabs(v) < kShortIntegers && v == static_cast<double>(static_cast<int64_t>(v))) {
+    const int64_t whole = static_cast<int64_t>(v);
+    char buf[32];
+    out.text.assign(buf, static_cast<size_t>(write_integral(whole, decimals, buf, sizeof buf)));
+    out.numeric = true;
+    out.number = static_cast<double>(whole);
+    // atol wraps the digits around on 32 bits
+    out.integer = static_cast<int32_t>(static_cast<uint32_t>(whole));
+    return true;
+  }
+  if (write_value(value, out.text) < 0 || !is_plain_number(out.text)) return false;
+  read_text(out);
+  return true;
+}
+
+}  // namespace
+
+size_t CompiledForm::total_length(const Composition& c, const ReplayValue* values) const {
+  size_t n = c.constants;
+  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].text.size();
+  return n;
+}
+
+bool CompiledForm::operand_text(const Operand& o, const ReplayValue* values, Text& out) const {
+  if (o.value == 0) return out.assign(texts_.data() + o.text, o.length);
+  const Text& v = values[o.value].text;
+  const bool negative = v[0] == '-';
+  out.clear();
+  if (negative != o.flip && !out.push_back('-')) return false;
+  for (size_t i = negative ? 1 : 0; i < v.size(); ++i)
+    if (!out.push_back(v[i])) return false;
+  return true;
+}
+
+// The operand's text is the value's digits with a "-" when the markers and
+// the value's own sign leave one: its number and integer follow from the
+// value's.
+CompiledForm::Reading CompiledForm::reading(const Operand& o, const ReplayValue* values) const {
+  if (o.value == 0) return {o.numeric, o.null_word, o.number, o.integer};
+  const ReplayValue& v = values[o.value];
+  const bool negative = v.text[0] == '-';
+  const double magnitude = negative ? -v.number : v.number;
+  const int32_t digits = negative ? negated(v.integer) : v.integer;
+  const bool minus = negative != o.flip;
+  return {v.numeric, false, minus ? -magnitude : magnitude, minus ? negated(digits) : digits};
+}
+
+bool CompiledForm::apply(const Step& s, int decimals, ReplayValue* values) const {
+  const Reading r = reading(s.right, values);
+  Value value;
+  if (s.unary) {
+    if (!r.numeric) return false;
+    value = unary_value(s.op, texts_.data() + s.name, s.name_length, r.number, r.integer);
+  } else {
+    const Reading l = reading(s.left, values);
+    if (s.op == Op::Eq || s.op == Op::Ne) {
+      bool equal;
+      if (l.numeric && r.numeric) {
+        equal = l.number == r.number;
+      } else {
+        Text left, right;
+        if (!operand_text(s.left, values, left) || !operand_text(s.right, values, right))
+          return false;
+        equal = std::strcmp(left.c_str(), right.c_str()) == 0;
+      }
+      value = equality_value(s.op, equal);
+    } else {
+      if (!(l.numeric || l.null_word) || !(r.numeric || r.null_word)) return false;
+      if (numeric_value(s.op, {l.number, r.number, l.integer, r.integer}, value) < 0)
+        return false;
+    }
+  }
+  return write(value, decimals, values[s.made]) && total_length(s.after, values) <= kMaxExpression;
+}
+
+bool CompiledForm::end(const Step& s, ReplayValue* values) const {
+  ReplayValue& out = values[s.made];
+  const Segment& only = segments_[s.first_segment];
+  if (s.segment_count == 1 && only.value != 0 && values[only.value].numeric) {
+    // A number alone: integral values that are 32-bit integers lose their
+    // decimals.
+    const ReplayValue& v = values[only.value];
+    if (v.number != static_cast<double>(v.integer)) {
+      out = v;
+      return true;
+    }
+    return write(integer_value(v.integer), -1, out);
+  }
+  Text work;
+  for (size_t k = 0; k < s.segment_count; ++k) {
+    const Segment& seg = segments_[s.first_segment + k];
+    if (seg.value == 0) {
+      for (size_t i = 0; i < seg.length; ++i) work.push_back(texts_[seg.text + i]);
+      continue;
+    }
+    const Text& v = values[seg.value].text;
+    work.push_back(first_in_work(v.c_str()));
+    for (size_t i = 1; i < v.size(); ++i) work.push_back(v[i]);
+  }
+  format_final(work, out.text);
+  read_text(out);
+  return true;
+}
+
+bool CompiledForm::replay(const char* text, const Slot* slots, Text& result) const {
+  static std::array<ReplayValue, kMaxValues + 1> values;
+  const QuietMessages quiet;
+  const int decimals = fixed_decimals(g_number_format.c_str());
+  for (int i = 0; i < slot_count_; ++i) {
+    ReplayValue& v = values[static_cast<size_t>(i + 1)];
+    v.text.assign(text + slots[i].start, slots[i].length);
+    read_text(v);
+  }
+  for (const Step& s : steps_) {
+    switch (s.kind) {
+      case Kind::Begin:
+        if (total_length(s.before, values.data()) > kMaxExpression) return false;
+        if (s.lead != 0 &&
+            is_digit(first_in_work(values[s.lead].text.c_str())) != s.lead_digit)
+          return false;
+        break;
+      case Kind::Apply:
+        if (!apply(s, decimals, values.data())) return false;
+        break;
+      case Kind::End:
+        if (!end(s, values.data())) return false;
+        result = values[s.made].text;
+        break;
+    }
+  }
+  return !quiet.attempted();
+}
+
+}  // namespace vorn::expr

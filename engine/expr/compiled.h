@@ -1,0 +1,167 @@
+// Compiled forms. Expressions that differ only in their numbers (as a loop
+// that evaluates "$x * 7 + $i" gives them) share a shape. The first text
+// evaluation of a shape is recorded: which operator it applied to which
+// values, in which order, and the composition of every working text. Later
+// expressions of the shape replay that record with their own numbers,
+// through the same operator results and the same final formatting, so they
+// give the same texts without scanning.
+//
+// The order of the operations cannot depend on the numbers: numbers and
+// numeric results hold only digits, "." and a leading sign, which start no
+// operator, quote or group. Where a number's text does matter (the "0+" in
+// front of a working text that does not begin with a digit, the 84
+// character limit) the replay checks it, and it gives way to the text
+// evaluation at anything it does not cover: a failure, any message, a
+// result that is not a plain number.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/expr/results.h"
+#include "engine/expr/text.h"
+
+namespace vorn::expr {
+
+// A number of the expression: its place in the expression text.
+struct Slot {
+  uint8_t start;
+  uint8_t length;
+};
+
+// The values of an evaluation are numbered: 1 to the slot count are the
+// expression's numbers, later ones the results and group values.
+inline constexpr int kMaxValues = 250;
+
+// A value of a replay: its text and what the operators read of it.
+struct ReplayValue {
+  Text text;
+  bool numeric = false;  // passes the number test
+  double number = 0;     // strtod of the text
+  int32_t integer = 0;   // atol of the text
+};
+
+class CompiledForm {
+ public:
+  // Replays the form with the numbers of `text`; false when the replay
+  // gives way (nothing has been recorded or changed then).
+  bool replay(const char* text, const Slot* slots, Text& result) const;
+
+ private:
+  friend class Recorder;
+
+  // The characters of a working text: those of the expression itself and
+  // the values it holds.
+  struct Composition {
+    uint8_t constants = 0;
+    uint16_t first = 0;  // into values_
+    uint8_t count = 0;
+  };
+  // An operand: a text of the expression, or a value with the sign that
+  // markers in front of it give.
+  struct Operand {
+    Origin value = 0;    // 0: the constant text
+    bool flip = false;
+    uint16_t text = 0;   // constant: offset and length in texts_
+    uint8_t length = 0;
+    // A constant as the operators read it.
+    bool numeric = false;
+    bool null_word = false;
+    double number = 0;
+    int32_t integer = 0;
+  };
+  // An operand as the operators read it.
+  struct Reading {
+    bool numeric;
+    bool null_word;
+    double number;
+    int32_t integer;
+  };
+  // A run of a final working text: constant characters or one value.
+  struct Segment {
+    Origin value = 0;    // 0: constant characters
+    uint16_t text = 0;
+    uint8_t length = 0;
+  };
+  enum class Kind : uint8_t { Begin, Apply, End };
+  struct Step {
+    Kind kind = Kind::Begin;
+    // Begin: the text before and after preparation, and the value that
+    // stood first when the "0+" was decided (0: a constant) with whether
+    // its first character was a digit.
+    Composition before;
+    Composition after;
+    Origin lead = 0;
+    bool lead_digit = false;
+    // Apply: the operator and its operands; `after` is the working text
+    // once the result is in.
+    Op op = Op::Add;
+    bool unary = false;
+    Operand left;
+    Operand right;
+    uint16_t name = 0;  // a function's name in texts_
+    uint8_t name_length = 0;
+    // Apply and End: the value made.
+    Origin made = 0;
+    // End: the final working text.
+    uint16_t first_segment = 0;
+    uint8_t segment_count = 0;
+  };
+
+  size_t total_length(const Composition& c, const ReplayValue* values) const;
+  bool operand_text(const Operand& o, const ReplayValue* values, Text& out) const;
+  Reading reading(const Operand& o, const ReplayValue* values) const;
+  bool apply(const Step& s, int decimals, ReplayValue* values) const;
+  bool end(const Step& s, ReplayValue* values) const;
+
+  std::vector<Step> steps_;
+  std::vector<Origin> values_;
+  std::vector<Segment> segments_;
+  std::string texts_;
+  int slot_count_ = 0;
+};
+
+// The recording of one text evaluation; the evaluation reports to it while
+// g_recorder is set.
+class Recorder {
+ public:
+  // The expression's text and its numbers.
+  Recorder(const char* text, const Slot* slots, int slot_count);
+  // The recorded form, or nullptr when the evaluation did something a form
+  // does not cover.
+  bool usable() const { return !aborted_; }
+  CompiledForm take() { return std::move(form_); }
+
+  void begin(const Text& before, const Text& prepared);
+  // The first character of a prepared text when the "0+" is decided.
+  void lead(const Text& w);
+  // An operator's operands and result; gives the result's origin.
+  // `w` is the working text once the result is in.
+  Origin apply(Op op, const char* name, size_t name_length, const Text* left,
+               const Text& right, const Text& result);
+  void applied(const Text& w);
+  // The final working text and the value made of it; gives its origin.
+  Origin end(const Text& w, const Text& result);
+  // Something a compiled form does not cover.
+  void abort() { aborted_ = true; }
+
+ private:
+  Origin new_value(const Text& text);
+  bool composition(const Text& w, CompiledForm::Composition& c);
+  bool operand(const Text& text, CompiledForm::Operand& o);
+  uint16_t add_text(const char* s, size_t n);
+
+  CompiledForm form_;
+  bool aborted_ = false;
+  int next_value_;
+  // Each value's text (results with their "-") by origin.
+  std::vector<std::string> texts_;
+  // The lead of the preparation under way.
+  Origin pending_lead_ = 0;
+  bool pending_lead_digit_ = false;
+};
+
+extern Recorder* g_recorder;
+
+}  // namespace vorn::expr
