@@ -50,5 +50,9 @@ enum HookId : int {
 int engine_define(int option, const char* text);
 int engine_set_hook(int hook, HookFn fn);
 [[noreturn]] void engine_main(int argc, char** argv, char** envp);
+// True when this program carries a bound script and is started under a name
+// other than the engine's own (argument 0): its command-line arguments are
+// then all the script's, and the host takes none of them as its options.
+bool engine_is_bound_program(const char* argv0);
 
 }  // namespace vorn

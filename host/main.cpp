@@ -29,8 +29,9 @@ bool is(const char* arg, const char* option) { return std::strcmp(arg, option) =
 
 int main(int argc, char** argv, char** envp) {
   // Only the first argument is the program's own: later ones belong to the
-  // script, which may take options of its own.
-  if (argc > 1) {
+  // script, which may take options of its own. A bound program's arguments
+  // are all its script's.
+  if (argc > 1 && !vorn::engine_is_bound_program(argv[0])) {
     const char* first = argv[1];
     if (is(first, "-h") || is(first, "--help")) {
       print_usage(stdout);

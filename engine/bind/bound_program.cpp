@@ -13,6 +13,7 @@
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/pattern.h"
+#include "engine/vorn.h"
 
 namespace vorn {
 
@@ -67,6 +68,10 @@ bool build_bound_statement(int argc, char** argv, Statement& st) {
 }
 
 }  // namespace
+
+bool engine_is_bound_program(const char* argv0) {
+  return argv0 && *argv0 && !is_engine_name(argv0) && marker_offset() != 0;
+}
 
 bool bound_program_test(int argc, char** argv) {
   const char* program = argc > 0 && argv[0] ? argv[0] : "";
