@@ -274,7 +274,6 @@ bool is_block_end_line(const std::string& text) {
          pattern_match("^ +endblock +#", text.c_str()) == 0;
 }
 
-int plain_echoblock() { return plain_block(); }
 
 int cmd_startblock() {
   if (!g_ctx.source) return 0;

@@ -10,8 +10,4 @@ namespace vorn {
 // blanks and a '#'.
 bool is_block_end_line(const std::string& text);
 
-// The plain echoblock: writes the lines after it up to the block end to
-// the current output. 0, or the result of the error report.
-int plain_echoblock();
-
 }  // namespace vorn

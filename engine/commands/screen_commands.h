@@ -11,6 +11,10 @@ int screen_command(int count, char** tok);
 int cmd_read(int count, char** tok);
 int cmd_sel(int count, char** tok);
 
+// The screen settings sel shares with scr -sel: -charset, -curs and -scr.
+// -1 when token 2 is none of them, else 0 or the report's result.
+int screen_settings(int count, char** tok);
+
 // echo -scr/-cen: the text at the move position; 0 or the report's result.
 int screen_text_output(const char* option_name, const char* text);
 // echoblock -scr/-cen: the block's lines from the move position on; 0, or

@@ -102,31 +102,15 @@ void CellScreen::put_control_or_char(uint8_t ch) {
 // Text is UTF-8 where it is valid and the character exists in CP437, and
 // CP437 byte by byte otherwise.
 void CellScreen::write(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) {
-      put_control_or_char(b);
-      continue;
-    }
-    size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    uint32_t code = 0;
-    bool valid = need > 0 && i + need <= length;
-    if (valid) {
-      code = b & (0x7F >> need);
-      for (size_t k = 1; k < need; ++k) {
-        uint8_t c = static_cast<uint8_t>(text[i + k]);
-        if ((c & 0xC0) != 0x80) { valid = false; break; }
-        code = (code << 6) | (c & 0x3F);
-      }
-    }
-    int mapped = valid ? unicode_to_cp437(code) : -1;
-    if (mapped >= 0) {
-      put_char(static_cast<uint8_t>(mapped));
-      i += need - 1;
-    } else {
-      put_char(b);
-    }
+  for (size_t i = 0; i < length;) {
+    uint8_t ch = 0;
+    i += next_cp437(text, length, i, ch);
+    put_control_or_char(ch);
   }
+}
+
+void CellScreen::write_cp437(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) put_control_or_char(static_cast<uint8_t>(text[i]));
 }
 
 int CellScreen::copy_out(int l, int t, int r, int b, uint16_t* dst) const {

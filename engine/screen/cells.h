@@ -35,7 +35,10 @@ struct CellScreen {
   void line_feed();
   void put_char(uint8_t ch);
   void put_control_or_char(uint8_t ch);
+  // Text as UTF-8 where it is valid and in CP437, else byte by byte.
   void write(const char* text, size_t length);
+  // Text that is CP437 already.
+  void write_cp437(const char* text, size_t length);
   int copy_out(int l, int t, int r, int b, uint16_t* dst) const;
   int copy_in(int l, int t, int r, int b, const uint16_t* src);
 };

@@ -29,6 +29,7 @@ bool g_initialised = false;
 bool g_changed = false;
 Clock::time_point g_last_shown;
 FILE* g_console_stream = nullptr;
+FILE* g_plain_stdout = nullptr;  // standard output as the process got it
 TextInfo g_start;
 // The scan code of an extended key whose 0 getch has delivered.
 int g_pending_scan = -1;
@@ -78,6 +79,12 @@ void attach_terminal_streams() {
   stderr = err;
 }
 
+// On a terminal the text still in the console stream's buffer belongs
+// before what a console operation does next.
+void flush_console_text() {
+  if (g_console_stream && g_console_stream != g_plain_stdout) std::fflush(g_console_stream);
+}
+
 InputEvent take_event(int wait_ms) {
   if (g_changed) draw_now();
   return backend().next_event(wait_ms);
@@ -103,6 +110,7 @@ namespace console {
 void init(bool allow_terminal) {
   if (g_initialised) return;
   g_initialised = true;
+  g_plain_stdout = stdout;
   g_screen.reset();
   stdin_input::attach_stdin_stream();
   if (allow_terminal) {
@@ -181,7 +189,7 @@ void delline() {
 }
 void window(int left, int top, int right, int bottom) { g_screen.set_window(left, top, right, bottom); }
 int gettext(int l, int t, int r, int b, uint16_t* cells) {
-  std::fflush(console_stream());
+  flush_console_text();
   return g_screen.copy_out(l, t, r, b, cells);
 }
 int puttext(int l, int t, int r, int b, const uint16_t* cells) {
@@ -199,8 +207,14 @@ void setcursortype(int shape) {
 }
 int cursor_type() { return g_screen.cursor_shape; }
 void write_text(const char* text, size_t length) {
-  std::fflush(console_stream());
+  flush_console_text();
   g_screen.write(text, length);
+  changed();
+}
+
+void write_cp437(const char* text, size_t length) {
+  flush_console_text();
+  g_screen.write_cp437(text, length);
   changed();
 }
 

@@ -53,8 +53,11 @@ int puttext(int left, int top, int right, int bottom, const uint16_t* cells);
 uint16_t cell(int x, int y);  // screen coordinates
 void setcursortype(int shape);  // 0 hidden, 1 solid, 2 normal
 int cursor_type();
-// Writes text at the cursor in the current attribute (cprintf).
+// Writes text at the cursor in the current attribute (cprintf): UTF-8 where
+// it is valid and in CP437, else byte by byte.
 void write_text(const char* text, size_t length);
+// The same for text that is CP437 already.
+void write_cp437(const char* text, size_t length);
 void delay(int milliseconds);
 
 // Input. getch gives PC key codes (0 then the scan code for extended keys),

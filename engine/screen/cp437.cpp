@@ -1,6 +1,7 @@
 #include "engine/screen/cp437.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <utility>
 
@@ -77,6 +78,36 @@ int unicode_to_cp437(uint32_t code) {
     if (kLow[static_cast<size_t>(i)] == code) return i;
   if (code == 0x2302) return 127;
   return -1;
+}
+
+size_t next_cp437(const char* text, size_t length, size_t i, uint8_t& out) {
+  const uint8_t b = static_cast<uint8_t>(text[i]);
+  out = b;
+  if (b < 0x80) return 1;
+  const size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (need == 0 || i + need > length) return 1;
+  uint32_t code = b & (0x7F >> need);
+  for (size_t k = 1; k < need; ++k) {
+    const uint8_t c = static_cast<uint8_t>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 1;
+    code = (code << 6) | (c & 0x3F);
+  }
+  const int mapped = unicode_to_cp437(code);
+  if (mapped < 0) return 1;
+  out = static_cast<uint8_t>(mapped);
+  return need;
+}
+
+std::string to_cp437(const char* text) {
+  std::string out;
+  const size_t length = std::strlen(text);
+  out.reserve(length);
+  for (size_t i = 0; i < length;) {
+    uint8_t ch = 0;
+    i += next_cp437(text, length, i, ch);
+    out += static_cast<char>(ch);
+  }
+  return out;
 }
 
 }  // namespace vorn
