@@ -7,6 +7,7 @@
 
 #include "engine/frame/options.h"
 #include "engine/vars/memory.h"
+#include "engine/vars/path_memo.h"
 #include "engine/vars/walk.h"
 
 namespace vorn {
@@ -15,25 +16,34 @@ namespace {
 
 constexpr std::size_t kNoCut = std::string::npos;
 
-// A path split at its last separator, with its last component prepared for
-// the member order.
-struct SplitPath {
-  std::string_view parent;  // "" for a single component
-  bool nested = false;      // there is a separator
-  NameKey last;
+uint32_t hash_of(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
 
-  explicit SplitPath(std::string_view path)
-      : SplitPath(path, path.rfind(g_options.path_sep)) {}
+// A normalised path prepared for the cache's comparisons: split at its last
+// separator, its last component prepared for the member order.
+struct PathKey {
+  uint32_t hash = 0;
+  uint32_t parent_hash = 0;
+  std::size_t parent_length = 0;
+  bool nested = false;  // there is a separator
+  NameKey last{std::string_view()};
 
- private:
-  SplitPath(std::string_view path, std::size_t cut)
-      : parent(cut == kNoCut ? std::string_view() : path.substr(0, cut)),
-        nested(cut != kNoCut),
-        last(cut == kNoCut ? path : path.substr(cut + 1)) {}
+  PathKey() = default;
+  explicit PathKey(std::string_view path) : hash(hash_of(path)) {
+    const std::size_t cut = path.rfind(g_options.path_sep);
+    nested = cut != kNoCut;
+    parent_length = nested ? cut : 0;
+    parent_hash = hash_of(path.substr(0, parent_length));
+    last = NameKey(nested ? path.substr(cut + 1) : path);
+  }
 };
 
 struct CacheEntry {
   std::string path;
+  PathKey key;              // of path
   VarNode* node = nullptr;
   VarNode* head = nullptr;  // the list that holds the node
 };
@@ -53,23 +63,32 @@ void set_entry_path(CacheEntry& entry, std::string_view path) {
   if (!entry.path.empty()) memory::near_give(entry.path.size() + 1);
   memory::check_before_alloc();
   entry.path.assign(path);
+  entry.key = PathKey(entry.path);
   memory::near_take(entry.path.size() + 1);
+}
+
+CacheEntry* find_entry(std::string_view path, uint32_t hash) {
+  for (int i = 0; i < g_cache.used; ++i) {
+    CacheEntry& entry = g_cache.entries[i];
+    if (entry.key.hash == hash && entry.path == path) return &entry;
+  }
+  return nullptr;
 }
 
 // The entry whose path has the same parent as `path` and whose last
 // component sorts last among those sorting strictly before path's last one.
-const CacheEntry* best_neighbour(std::string_view path) {
-  const SplitPath sought(path);
+const CacheEntry* best_neighbour(std::string_view path, const PathKey& sought) {
+  const std::string_view parent = path.substr(0, sought.parent_length);
   const CacheEntry* best = nullptr;
-  std::string_view best_last;
   for (int i = 0; i < g_cache.used; ++i) {
     const CacheEntry& entry = g_cache.entries[i];
-    const SplitPath candidate(entry.path);
-    if (candidate.nested != sought.nested || candidate.parent != sought.parent) continue;
+    const PathKey& candidate = entry.key;
+    if (candidate.nested != sought.nested || candidate.parent_hash != sought.parent_hash ||
+        std::string_view(entry.path).substr(0, candidate.parent_length) != parent)
+      continue;
     if (compare_keys(candidate.last, sought.last) >= 0) continue;
-    if (best && compare_keys(candidate.last, NameKey(best_last)) <= 0) continue;
+    if (best && compare_keys(candidate.last, best->key.last) <= 0) continue;
     best = &entry;
-    best_last = candidate.last.text;
   }
   return best;
 }
@@ -85,24 +104,21 @@ namespace path_cache {
 
 WalkStart choose_start(std::string_view path) {
   if (is_sys_path(path)) return {sys_view(), sys_view(), path.substr(4)};
-  for (int i = 0; i < g_cache.used; ++i) {
-    const CacheEntry& entry = g_cache.entries[i];
-    if (entry.path == path) return {entry.head, entry.node, last_component(path)};
-  }
-  if (const CacheEntry* near = best_neighbour(path))
+  if (g_cache.used == 0) return {current_view(), current_view(), path};
+  const PathKey sought(path);
+  if (const CacheEntry* entry = find_entry(path, sought.hash))
+    return {entry->head, entry->node, last_component(path)};
+  if (const CacheEntry* near = best_neighbour(path, sought))
     return {near->head, near->node, last_component(path)};
   return {current_view(), current_view(), path};
 }
 
 void add(std::string_view path, VarNode* node, VarNode* head) {
   if (store_low_memory() || is_sys_path(path)) return;
-  for (int i = 0; i < g_cache.used; ++i) {
-    CacheEntry& entry = g_cache.entries[i];
-    if (entry.path == path) {
-      entry.node = node;
-      entry.head = head;
-      return;
-    }
+  if (CacheEntry* entry = find_entry(path, hash_of(path))) {
+    entry->node = node;
+    entry->head = head;
+    return;
   }
   CacheEntry* entry;
   if (g_cache.used < kPathCacheEntries) {
@@ -119,6 +135,7 @@ void add(std::string_view path, VarNode* node, VarNode* head) {
 }  // namespace path_cache
 
 void path_cache_clear() {
+  path_memo::forget();
   if (g_cache.used == 0) return;
   for (int i = 0; i < g_cache.used; ++i) {
     CacheEntry& entry = g_cache.entries[i];

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/frame/options.h"
+#include "engine/vars/path_memo.h"
 #include "engine/vars/store.h"
 #include "engine/vars/walk.h"
 
@@ -42,17 +43,20 @@ uint32_t numeric_value(std::string_view text) {
 }
 
 // A value that stands for several components must not hold empty ones.
-bool has_empty_component(const std::string& value) {
+bool has_empty_component(const char* value) {
   const char sep = g_options.path_sep;
-  if (value.empty() || value.front() == sep || value.back() == sep) return true;
-  return value.find(std::string(2, sep)) != std::string::npos;
+  const size_t n = std::strlen(value);
+  if (n == 0 || value[0] == sep || value[n - 1] == sep) return true;
+  for (size_t i = 1; i < n; ++i)
+    if (value[i] == sep && value[i - 1] == sep) return true;
+  return false;
 }
 
-// Replaces an indirect component by the value it names; fails with the
-// store message recorded.
-int resolve_indirect(std::string& component, const char* rest_of_path) {
+// Replaces an indirect component (in `component`, of the room of a path)
+// by the value it names; fails with the store message recorded.
+int resolve_indirect(char* component, const char* rest_of_path) {
   char value[kMaxPathChars + 1];
-  if (var_read(component.c_str(), value, kMaxPathChars) != 0) return -1;
+  if (var_read(component, value, kMaxPathChars) != 0) return -1;
   if (std::strncmp(value, kViewValue, 6) == 0) {
     store_clear_message();
     store_error("Variable component '%s' is view", rest_of_path);
@@ -63,8 +67,14 @@ int resolve_indirect(std::string& component, const char* rest_of_path) {
     store_error("Invalid variable name '%s'", value);
     return -1;
   }
-  component = value;
+  std::strcpy(component, value);
   return 0;
+}
+
+int refuse(const char* format, const char* argument, char* out) {
+  store_error(format, argument);
+  out[0] = 0;
+  return -1;
 }
 
 }  // namespace
@@ -89,56 +99,65 @@ int name_check(char* component) {
   return 0;
 }
 
-int path_normalize(const char* path, char* out) {
-  const char sep = g_options.path_sep;
+const char* path_stripped(const char* path) {
   const char* p = path ? path : "";
-  if (*p == g_options.var_prefix || *p == sep) ++p;
-  if (*p == sep) ++p;
+  if (*p == g_options.var_prefix || *p == g_options.path_sep) ++p;
+  if (*p == g_options.path_sep) ++p;
+  return p;
+}
 
-  std::string result;
+int path_normalize(const char* path, char* out) {
+  // A path that led somewhere before reads the same.
+  if (const path_memo::Resolution* known = path_memo::find(path_memo::Key(path))) {
+    std::memcpy(out, known->path, known->length + 1u);
+    return 0;
+  }
+  bool indirect = false;
+  return path_normalize(path, out, indirect);
+}
+
+int path_normalize(const char* path, char* out, bool& indirect) {
+  const char sep = g_options.path_sep;
+  const char* p = path_stripped(path);
+  char result[kMaxPathChars + 1];
+  size_t length = 0;
   bool appended = false;
+  indirect = false;
   while (true) {
     const char* end = p;
     while (*end && *end != sep) ++end;
-    std::size_t length = static_cast<std::size_t>(end - p);
-    if (length == 0) break;
-    if (length > static_cast<std::size_t>(kMaxComponentChars)) {
-      store_error("Variable name too big", nullptr);
-      out[0] = 0;
-      return -1;
-    }
-    std::string component(p, length);
-    char check[kMaxComponentChars + 1];
-    std::memcpy(check, component.c_str(), length + 1);
-    if (name_check(check) != 0) {
+    const size_t n = static_cast<size_t>(end - p);
+    if (n == 0) break;
+    if (n > static_cast<size_t>(kMaxComponentChars)) return refuse("Variable name too big", nullptr, out);
+    // Room for an indirect component's value, which may be a whole path.
+    char component[kMaxPathChars + 1];
+    std::memcpy(component, p, n);
+    component[n] = 0;
+    if (name_check(component) != 0) {
       store_clear_message();
-      store_error("Invalid variable name '%s'", component.c_str());
-      out[0] = 0;
-      return -1;
+      const std::string given(p, n);
+      return refuse("Invalid variable name '%s'", given.c_str(), out);
     }
-    component = check;
-    if (component[0] == g_options.var_prefix && resolve_indirect(component, p) != 0) {
-      out[0] = 0;
-      return -1;
+    if (component[0] == g_options.var_prefix) {
+      indirect = true;
+      if (resolve_indirect(component, p) != 0) {
+        out[0] = 0;
+        return -1;
+      }
     }
-    if (result.size() + component.size() + (appended ? 1 : 0) >
-        static_cast<std::size_t>(kMaxPathChars)) {
-      store_error("Variable name too big", nullptr);
-      out[0] = 0;
-      return -1;
-    }
-    if (appended) result += sep;
-    result += component;
+    const size_t added = std::strlen(component);
+    if (length + added + (appended ? 1 : 0) > static_cast<size_t>(kMaxPathChars))
+      return refuse("Variable name too big", nullptr, out);
+    if (appended) result[length++] = sep;
+    std::memcpy(result + length, component, added);
+    length += added;
     appended = true;
     if (*end != sep) break;
     p = end + 1;
   }
-  if (!appended) {
-    store_error("Illegal variable name", nullptr);
-    out[0] = 0;
-    return -1;
-  }
-  std::memcpy(out, result.c_str(), result.size() + 1);
+  if (!appended) return refuse("Illegal variable name", nullptr, out);
+  std::memcpy(out, result, length);
+  out[length] = 0;
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/frame/words.h"
 #include "engine/vars/memory.h"
 #include "engine/vars/path_cache.h"
+#include "engine/vars/path_memo.h"
 #include "engine/vars/store.h"
 #include "engine/vars/tree.h"
 #include "engine/vars/walk.h"
@@ -45,6 +46,32 @@ int read_attribute(const char* path, char* out, int limit) {
   return 0;
 }
 
+// The last component's node takes a plain value: it is no view any more.
+void set_value(VarNode* node, const char* text) {
+  if (node->members) {
+    var_free_list(node->members);
+    node->members = nullptr;
+  }
+  node->value = text;
+}
+
+// var_store along a remembered path: the same checks, cache entries and
+// result as the walk, without walking.
+int store_known(const path_memo::Resolution& known, const char* text) {
+  for (int k = 0; k < known.steps; ++k) {
+    if (store_low_memory()) return -1;
+    const path_memo::Resolution::Step& s = known.step[k];
+    if (k + 1 == known.steps) {
+      set_value(s.node, text);
+      path_cache::add(known.normalised(), s.node, s.head);
+      return 0;
+    }
+    path_cache::add(known.path_through(k), s.node, s.head);
+    node_make_view(s.node);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int store_sys_value(const char* name, const std::string& value) {
@@ -61,36 +88,43 @@ int var_store(const char* path, const char* value) {
     store_error("Null value", nullptr);
     return -1;
   }
-  // Values are cut to 100 characters, on a copy: the caller's text stays.
+  // Values are cut to 100 characters, on a copy: the caller's text stays,
+  // and may even be a value that this store releases.
   char text[kMaxValueChars + 1];
   const std::size_t length = strnlen(value, kMaxValueChars);
   std::memcpy(text, value, length);
   text[length] = 0;
 
+  const path_memo::Key key(path);
+  const path_memo::Resolution* known = path_memo::find(key);
   char norm[kMaxPathChars + 1];
-  if (path_normalize(path, norm) != 0) return -1;
-  if (std::strcmp(norm, "sys") == 0) {
+  bool indirect = false;
+  if (!known && path_normalize(path, norm, indirect) != 0) return -1;
+  const char* normalised = known ? known->path : norm;
+  if (std::strcmp(normalised, "sys") == 0) {
     store_error("Improper use of 'sys' reserved view", nullptr);
     return -1;
   }
-  HookArgs hook;
-  hook.text1 = norm;
-  hook.text2 = text;
-  if (call_hook(kHookVarStore, hook) == 0) return 0;
+  if (hook_installed(kHookVarStore)) {
+    HookArgs hook;
+    hook.text1 = normalised;
+    hook.text2 = text;
+    if (call_hook(kHookVarStore, hook) == 0) return 0;
+  }
+  if (known) return store_known(*known, text);
 
   const std::string_view full(norm);
+  path_memo::Recorder walk(full);
   auto [head, from, rest] = path_cache::choose_start(full);
   while (true) {
     if (store_low_memory()) return -1;
     const std::string_view component = take_component(rest);
     VarNode* node = walk_store(head, from, component);
+    walk.step(path_through(full, rest), node, head);
     if (rest.empty()) {
-      if (node->members) {
-        var_free_list(node->members);
-        node->members = nullptr;
-      }
-      node->value = text;
+      set_value(node, text);
       path_cache::add(full, node, head);
+      if (!indirect && walk.complete()) path_memo::remember(key, walk.resolution());
       return 0;
     }
     path_cache::add(path_through(full, rest), node, head);
@@ -104,10 +138,19 @@ VarNode* var_find(const char* path) { return find_with_head(path, nullptr); }
 VarNode* find_with_head(const char* path, VarNode** list_head) {
   const char* given = path ? path : "";
   if (*given == g_options.var_prefix) ++given;
+  const path_memo::Key key(given);
+  if (const path_memo::Resolution* known = path_memo::find(key)) {
+    for (int k = 0; k < known->steps; ++k)
+      path_cache::add(known->path_through(k), known->step[k].node, known->step[k].head);
+    if (list_head) *list_head = known->head();
+    return known->node();
+  }
   char norm[kMaxPathChars + 1];
-  if (path_normalize(given, norm) != 0) return nullptr;
+  bool indirect = false;
+  if (path_normalize(given, norm, indirect) != 0) return nullptr;
 
   const std::string_view full(norm);
+  path_memo::Recorder walk(full);
   auto [head, from, rest] = path_cache::choose_start(full);
   while (true) {
     const std::string_view component = take_component(rest);
@@ -116,8 +159,10 @@ VarNode* find_with_head(const char* path, VarNode** list_head) {
       store_error("No such variable '%s'", given);
       return nullptr;
     }
+    walk.step(path_through(full, rest), node, head);
     if (rest.empty()) {
       path_cache::add(full, node, head);
+      if (!indirect && walk.complete()) path_memo::remember(key, walk.resolution());
       if (list_head) *list_head = head;
       return node;
     }
@@ -155,11 +200,13 @@ int var_read(const char* path, char* out, int limit) {
 int var_read_expand(const char* name, char* out, int limit) {
   const char* given = name ? name : "";
   if (*given == g_options.var_prefix) ++given;
-  HookArgs hook;
-  hook.text1 = given;
-  hook.buffer = out;
-  hook.count = limit;
-  if (call_hook(kHookVarLookup, hook) == 0) return 0;
+  if (hook_installed(kHookVarLookup)) {
+    HookArgs hook;
+    hook.text1 = given;
+    hook.buffer = out;
+    hook.count = limit;
+    if (call_hook(kHookVarLookup, hook) == 0) return 0;
+  }
 
   if (var_read(given, out, limit) != 0) {
     const char* environment = std::getenv(given);

@@ -20,6 +20,12 @@ struct NameKey {
 int compare_keys(const NameKey& a, const NameKey& b);
 int compare_names(std::string_view a, std::string_view b);
 
+// The path without what path_normalize skips first (one prefix or
+// separator, then one more separator).
+const char* path_stripped(const char* path);
+// path_normalize that also tells whether an indirect component was read.
+int path_normalize(const char* path, char* out, bool& indirect);
+
 // Splits the first component off `rest` (and the separator after it).
 std::string_view take_component(std::string_view& rest);
 
