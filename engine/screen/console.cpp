@@ -265,11 +265,11 @@ void set_mouse_reporting(bool on) { backend().set_mouse_reporting(on); }
 
 void show() {
   std::fflush(console_stream());
-  if (g_changed) draw_now();
+  if (g_changed || backend().needs_redraw()) draw_now();
 }
 
 void refresh_due() {
-  if (g_changed && Clock::now() - g_last_shown >= kFrame) draw_now();
+  if ((g_changed && Clock::now() - g_last_shown >= kFrame) || backend().needs_redraw()) draw_now();
 }
 
 void restore_terminal() {

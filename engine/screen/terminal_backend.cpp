@@ -142,6 +142,8 @@ void TerminalBackend::take_terminal_size() {
   painter_.set_size(size);
 }
 
+bool TerminalBackend::needs_redraw() const { return g_resized || g_continued; }
+
 bool TerminalBackend::catch_up() {
   if (!g_resized && !g_continued) return false;
   if (g_resized) {

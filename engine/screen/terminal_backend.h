@@ -23,6 +23,7 @@ class TerminalBackend final : public ConsoleBackend {
 
   bool is_terminal() const override { return true; }
   void present(const CellScreen& screen) override;
+  bool needs_redraw() const override;
   InputEvent next_event(int wait_ms) override;
   bool key_waiting() override;
   MouseReport mouse() const override { return mouse_; }
