@@ -40,6 +40,7 @@ size_t g_reset_length = 0;
 void write_bytes(const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;
     size -= static_cast<size_t>(n);
@@ -49,6 +50,17 @@ void write_bytes(const char* data, size_t size) {
 void put_terminal_back() {
   write_bytes(g_reset_bytes, g_reset_length);
   ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &g_saved_modes);
+}
+
+// Reads and writes elsewhere go on after the signal; a wait for a key
+// (poll) ends, so the screen is redrawn at once.
+void set_handler(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
 }
 
 extern "C" void on_resize(int) { g_resized = 1; }
@@ -65,18 +77,10 @@ extern "C" void on_stop(int) {
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(SIGTSTP);
   // Running again.
-  std::signal(SIGTSTP, on_stop);
+  set_handler(SIGTSTP, on_stop);
   if (!g_handed_over) ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &g_raw_modes);
   g_continued = 1;
   errno = saved_errno;
-}
-
-void set_handler(int sig, void (*handler)(int)) {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
 }
 
 termios raw_modes(const termios& saved) {
