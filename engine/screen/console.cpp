@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(20);
 
 CellScreen g_screen;
-std::unique_ptr<ConsoleBackend> g_backend;
+// Never destroyed: text still buffered in the console stream may reach it
+// while the process ends, after the static objects are gone.
+ConsoleBackend* g_backend = nullptr;
 bool g_initialised = false;
 bool g_changed = false;
 Clock::time_point g_last_shown;
@@ -35,7 +37,7 @@ TextInfo g_start;
 int g_pending_scan = -1;
 
 ConsoleBackend& backend() {
-  if (!g_backend) g_backend = std::make_unique<HeadlessBackend>();
+  if (!g_backend) g_backend = new HeadlessBackend();
   return *g_backend;
 }
 
@@ -115,7 +117,7 @@ void init(bool allow_terminal) {
   stdin_input::attach_stdin_stream();
   if (allow_terminal) {
     if (std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open()) {
-      g_backend = std::move(terminal);
+      g_backend = terminal.release();
       attach_terminal_streams();
       draw_now();
     }
@@ -125,7 +127,8 @@ void init(bool allow_terminal) {
 
 void use_backend(std::unique_ptr<ConsoleBackend> replacement) {
   if (g_backend) g_backend->restore();
-  g_backend = std::move(replacement);
+  delete g_backend;
+  g_backend = replacement.release();
   g_screen.reset();
   g_pending_scan = -1;
   draw_now();
