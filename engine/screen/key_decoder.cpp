@@ -90,7 +90,11 @@ InputEvent KeyDecoder::decode_escape(ByteSource& in) {
     int letter = in.next_byte(kEscapeWaitMs);
     return letter < 0 ? InputEvent::none() : scan_event(letter_scan(letter, 0));
   }
-  if (c != '[') return InputEvent::none();
+  if (c != '[') {
+    // Esc, then a key of its own.
+    held_ = c;
+    return InputEvent::key(key::kEsc);
+  }
   constexpr int kMaxParams = 3;
   int params[kMaxParams] = {0, 0, 0};
   int count = 0;

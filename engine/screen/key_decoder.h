@@ -23,12 +23,20 @@ class KeyDecoder {
   // `in`. kNone for a sequence that names no key. Mouse reports carry the
   // terminal's own 1-based column and row.
   InputEvent decode(int first, ByteSource& in);
+  // A byte read after a lone ESC that begins the next key; -1 when none.
+  int take_held_byte() {
+    const int b = held_;
+    held_ = -1;
+    return b;
+  }
+  bool holds_byte() const { return held_ >= 0; }
 
  private:
   InputEvent decode_escape(ByteSource& in);
   InputEvent mouse_report(int code, int column, int row, bool release);
 
   int buttons_ = 0;  // mouse buttons held, as the reports left them
+  int held_ = -1;
 };
 
 }  // namespace vorn

@@ -38,7 +38,8 @@ InputEvent StdinEvents::next(int wait_ms, const SignalCheck& on_signal) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       left = ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
     }
-    const int b = stdin_input::next_byte(left);
+    const int held = decoder_.take_held_byte();
+    const int b = held >= 0 ? held : stdin_input::next_byte(left);
     if (b == stdin_input::kEndOfInput) return InputEvent::end();
     if (b == stdin_input::kNoByte) return InputEvent::none();
     if (b == stdin_input::kInterrupted) {
@@ -52,6 +53,6 @@ InputEvent StdinEvents::next(int wait_ms, const SignalCheck& on_signal) {
   }
 }
 
-bool StdinEvents::waiting() const { return stdin_input::byte_waiting(); }
+bool StdinEvents::waiting() const { return decoder_.holds_byte() || stdin_input::byte_waiting(); }
 
 }  // namespace vorn

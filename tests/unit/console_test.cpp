@@ -158,10 +158,18 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
 }
 
 TEST(KeyDecoder, SequencesThatNameNoKeyAreDropped) {
-  for (const char* bytes : {"\x1b[99~", "\x1b[Z", "\x1bx"}) {
+  for (const char* bytes : {"\x1b[99~", "\x1b[Z", "\x1bOx"}) {
     KeyDecoder decoder;
     EXPECT_EQ(decode_all(decoder, bytes).kind, InputEvent::Kind::kNone) << bytes + 1;
   }
+}
+
+TEST(KeyDecoder, EscBeforeAnotherKeyKeepsThatKey) {
+  KeyDecoder decoder;
+  InputEvent esc = decode_all(decoder, "\x1bx");
+  EXPECT_EQ(esc.code, key::kEsc);
+  EXPECT_EQ(decoder.take_held_byte(), 'x');
+  EXPECT_EQ(decoder.take_held_byte(), -1);
 }
 
 TEST(KeyDecoder, SgrMouseReportsKeepTheButtonsHeld) {
