@@ -133,7 +133,6 @@ TerminalBackend::~TerminalBackend() { restore(); }
 
 void TerminalBackend::write_out(const std::string& bytes) {
   write_bytes(bytes.data(), bytes.size());
-  bytes_written_ = bytes.size();
 }
 
 void TerminalBackend::take_terminal_size() {

@@ -32,9 +32,6 @@ class TerminalBackend final : public ConsoleBackend {
   void resume(const CellScreen& screen) override;
   void restore() override;
 
-  // What the last present wrote, in bytes (the benchmark measures it).
-  size_t bytes_written() const { return bytes_written_; }
-
  private:
   explicit TerminalBackend(CursorShapes shapes);
   void write_out(const std::string& bytes);
@@ -48,7 +45,6 @@ class TerminalBackend final : public ConsoleBackend {
   StdinEvents input_;
   const CellScreen* last_screen_ = nullptr;
   std::string out_;
-  size_t bytes_written_ = 0;
   bool mouse_on_ = false;
   MouseReport mouse_;
 };
