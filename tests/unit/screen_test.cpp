@@ -12,6 +12,7 @@
 #include "engine/commands/screen_commands.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/execution_context.h"
+#include "engine/frame/options.h"
 #include "engine/screen/console.h"
 #include "engine/screen/recording_backend.h"
 #include "engine/screen/screen.h"
@@ -206,6 +207,26 @@ TEST_F(Screen, BoxSpanWidensAndShortensBoxes) {
   EXPECT_EQ(character_at(1, 4), 192);
   run("box 1 20 4 30");
   EXPECT_EQ(character_at(1, 23), 192);
+}
+
+TEST_F(Screen, StatusListingUsesThePathSeparator) {
+  const char saved = g_options.path_sep;
+  g_options.path_sep = '.';
+  FILE* capture = std::tmpfile();
+  g_ctx.current_output = capture;
+  EXPECT_EQ(print_screen_status("scr"), 0);
+  EXPECT_EQ(print_screen_status("sc"), -1);
+  g_ctx.current_output = g_ctx.base_output;
+  g_options.path_sep = saved;
+  std::rewind(capture);
+  char line[80];
+  std::vector<std::string> lines;
+  while (std::fgets(line, sizeof line, capture)) lines.push_back(line);
+  std::fclose(capture);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "scr.boxstyle\t1\n");
+  EXPECT_EQ(lines[3], "scr.color.back\t0\n");
+  EXPECT_EQ(lines[13], "scr.sel.ycoord\t1\n");
 }
 
 }  // namespace
