@@ -28,6 +28,7 @@
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/screen/console.h"
+#include "engine/screen/key_names.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
 
@@ -39,27 +40,6 @@ char g_no_word[1] = {0};
 
 // ---------------------------------------------------------------------------
 // Attribute tests.
-
-// A key name as the keyboard commands name keys: the fixed names, f1..f9,
-// fnN (shorter than 6) and kN (shorter than 5) with N from 0 to 140.
-bool numbered_key(const char* rest) {
-  if (test_attribute(rest, "integer") != 1) return false;
-  int32_t n = atol32(rest);
-  return n >= 0 && n <= 140;
-}
-
-bool known_key_name(const char* word) {
-  static const char* const kNames[] = {"backspace", "lf",   "enter", "esc", "home", "up",
-                                       "pgup",      "left", "right", "end", "down", "pgdn",
-                                       "ins",       "del",  "f10",   "m1",  "m2",   "m3"};
-  for (const char* name : kNames)
-    if (word_equal(word, name)) return true;
-  size_t n = std::strlen(word);
-  if (n == 2 && word[0] == 'f' && word[1] >= '1' && word[1] <= '9') return true;
-  if (first_chars_equal(word, "fn") && n < 6) return numbered_key(word + 2);
-  if (first_chars_equal(word, "k") && n < 5) return numbered_key(word + 1);
-  return false;
-}
 
 // Runs a store lookup for a test and leaves no store message behind that
 // was not there before.
@@ -323,7 +303,7 @@ int test_value_attribute(const char* value, const char* attribute) {
   if (word_begins(attribute, "name")) return valid_name(value) ? 1 : 0;
   if (word_begins(attribute, "exec")) return is_runnable(value) == 1 ? 1 : 0;
   if (word_begins(attribute, "call")) return names_callpoint(value) ? 1 : 0;
-  if (word_begins(attribute, "key")) return known_key_name(value) ? 1 : 0;
+  if (word_begins(attribute, "key")) return is_key_name(value) ? 1 : 0;
   if (word_equal(attribute, "set"))
     return quiet_store_test([&] { return var_find(value) != nullptr; }) ? 1 : 0;
   if (word_equal(attribute, "view")) return names_view(value) ? 1 : 0;

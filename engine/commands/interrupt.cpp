@@ -15,6 +15,7 @@
 #include "engine/frame/words.h"
 #include "engine/input/source.h"
 #include "engine/screen/console.h"
+#include "engine/screen/locator.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
@@ -59,6 +60,8 @@ void interrupt_poll() {
 }
 
 int interrupt_handler() {
+  // The locator is switched off as its pointer is hidden.
+  if (locator_on()) locator_hide_pointer();
   if (g_debug_state == DebugState::kRun) {
     g_debug_state = DebugState::kStep;
     return 1;

@@ -15,7 +15,7 @@
 #include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
-#include "engine/screen/line_editor.h"
+#include "engine/screen/history.h"
 #include "engine/commands/screen_commands.h"
 #include "engine/vars/store.h"
 
@@ -128,7 +128,7 @@ int list_one_view(const char* token) {
 
 void list_history() {
   FILE* out = current_output();
-  for (int slot = kHistorySlots - 1; slot >= 0; --slot) {
+  for (int slot = CommandHistory::kSlots - 1; slot >= 0; --slot) {
     const char* line = history_line(slot);
     if (line && line[0]) std::fprintf(out, "%s\n", line);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/commands/commands.h"
+#include "engine/commands/interrupt.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/execution_context.h"
 #include "engine/frame/limits.h"
@@ -11,6 +12,7 @@
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/screen/console.h"
+#include "engine/screen/keyboard.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
@@ -63,9 +65,17 @@ int run_exception_callpoint() {
 
 }  // namespace
 
+// A Ctrl-C that the keyboard reads as a key runs the interrupt steps at
+// once, as a noted one does before the next statement.
+void keyboard_interrupt() {
+  g_interrupt_pending = 1;
+  interrupt_poll();
+}
+
 void install_engine_error_handlers() {
   install_error_handlers({current_line, store_low_memory, record_error, leave_for_console,
                           print_line, run_exception_callpoint});
+  set_keyboard_interrupt(keyboard_interrupt);
 }
 
 }  // namespace vorn

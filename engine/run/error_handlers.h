@@ -4,7 +4,8 @@
 namespace vorn {
 
 // Installs the engine's handlers with the error reporter (the current
-// line, the sys values, the exception callpoint, the console output).
+// line, the sys values, the exception callpoint, the console output), and
+// the interrupt steps with the keyboard.
 void install_engine_error_handlers();
 
 }  // namespace vorn

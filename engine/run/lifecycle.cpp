@@ -33,6 +33,8 @@
 #include "engine/run/prompt.h"
 #include "engine/run/signals.h"
 #include "engine/screen/console.h"
+#include "engine/screen/history.h"
+#include "engine/screen/locator.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
@@ -263,6 +265,8 @@ void turn_reset() {
   g_cmd_file = g_loop_file = nullptr;
   delete_work_files();
   args_unwind(0);
+  locator_shutdown();
+  save_history_file();
   restore_start_attribute();
   restore_start_screen();
   {

@@ -3,6 +3,7 @@
 #include "engine/run/prompt.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
@@ -17,6 +18,7 @@
 #include "engine/input/source.h"
 #include "engine/run/lifecycle.h"
 #include "engine/screen/console.h"
+#include "engine/screen/history.h"
 #include "engine/vars/store.h"
 
 namespace vorn {
@@ -80,6 +82,7 @@ void interactive_turn() {
 }  // namespace
 
 [[noreturn]] void run_interactive(int argc, char** argv) {
+  load_history_file(std::getenv("VORN_HISTFILE"));
   try {
     if (std::FILE* f = std::fopen(g_paths.startup_script.c_str(), "r")) {
       std::fclose(f);

@@ -38,6 +38,8 @@ InputEvent StdinEvents::next(int wait_ms, const SignalCheck& on_signal) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       left = ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
     }
+    // A Ctrl-C noted before the wait began would not end it.
+    if (g_interrupt_pending && !decoder_.holds_byte()) return InputEvent::key(key::kCtrlC);
     const int held = decoder_.take_held_byte();
     const int b = held >= 0 ? held : stdin_input::next_byte(left);
     if (b == stdin_input::kEndOfInput) return InputEvent::end();

@@ -158,7 +158,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
 }
 
 TEST(KeyDecoder, SequencesThatNameNoKeyAreDropped) {
-  for (const char* bytes : {"\x1b[99~", "\x1b[Z", "\x1bOx"}) {
+  for (const char* bytes : {"\x1b[99~", "\x1bOx", "\x1b[?1;2c"}) {
     KeyDecoder decoder;
     EXPECT_EQ(decode_all(decoder, bytes).kind, InputEvent::Kind::kNone) << bytes + 1;
   }
