@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "engine/frame/errors.h"
 #include "engine/frame/words.h"
 
 namespace vorn {
@@ -30,7 +30,7 @@ void tell_problem(const char* what, int error) {
   const char* reason = error == kNotRegular ? "it is not a regular file"
                        : error == ELOOP     ? "it is a symbolic link"
                                             : std::strerror(error);
-  std::fprintf(stderr, "vorn: history file '%s' %s: %s\n", g_history_path.c_str(), what, reason);
+  print_on_last_line("vorn: history file '" + g_history_path + "' " + what + ": " + reason + "\n");
 }
 
 // Opens the file without following a symbolic link, and only when it is a

@@ -73,10 +73,7 @@ void unread_keyboard_event(const InputEvent& event) { g_unread = event; }
 void wait_for_buttons_released() {
   while (locator_buttons() != 0) {
     InputEvent event = next_keyboard_event();
-    if (event.is_mouse()) {
-      locator_note_report(event.mouse);
-      continue;
-    }
+    if (event.is_mouse()) continue;
     if (event.kind != InputEvent::Kind::kNone) unread_keyboard_event(event);
     return;
   }
@@ -91,7 +88,7 @@ KeyRead read_key(std::string& name) {
     InputEvent event = next_keyboard_event();
     if (event.kind == InputEvent::Kind::kEnd) return KeyRead::kEnd;
     if (event.is_mouse()) {
-      const int pressed = locator_note_report(event.mouse);
+      const int pressed = locator_follow_mouse();
       if (pressed == 0 || !waits_for_buttons()) continue;
       name = button_name(locator_buttons());
       if (name.empty()) continue;

@@ -32,13 +32,6 @@ bool same_report(const MouseReport& a, const MouseReport& b) {
   return a.buttons == b.buttons && a.column == b.column && a.line == b.line;
 }
 
-// Reports may have been taken in by other readers of the console (a key
-// test, getch): the pointer follows the console's mouse when it changed.
-void follow_console_mouse() {
-  const MouseReport now = console::mouse();
-  if (!same_report(now, g_locator.last_report)) locator_note_report(now);
-}
-
 bool is_blank(unsigned char c) { return std::isspace(c) != 0; }
 
 bool belongs(unsigned char c, LocateBy by, char separator) {
@@ -102,7 +95,9 @@ void locator_shutdown() {
   set_mode(LocatorMode::kOff);
 }
 
-int locator_note_report(const MouseReport& report) {
+int locator_follow_mouse() {
+  const MouseReport report = console::mouse();
+  if (same_report(report, g_locator.last_report)) return 0;
   g_locator.last_report = report;
   const int pressed = report.buttons & ~g_locator.buttons;
   g_locator.buttons = report.buttons;
@@ -112,12 +107,12 @@ int locator_note_report(const MouseReport& report) {
 }
 
 int locator_buttons() {
-  follow_console_mouse();
+  locator_follow_mouse();
   return g_locator.buttons;
 }
 
 void locator_pointer_cell(int& column, int& line) {
-  follow_console_mouse();
+  locator_follow_mouse();
   cell_of_point(g_locator.pointer, column, line);
 }
 

@@ -38,9 +38,10 @@ void locator_begin_read();
 // At the end of the run: the pointer hidden, the locator off.
 void locator_shutdown();
 
-// A mouse report seen by the keyboard: the pointer follows it. Returns the
-// buttons newly pressed by it (0 for a release or a move).
-int locator_note_report(const MouseReport& report);
+// The pointer follows the console's mouse when a report changed it (the
+// keyboard takes reports in as they come; a console without a mouse never
+// changes it). Returns the buttons newly pressed.
+int locator_follow_mouse();
 // The buttons held now (bits 1 left, 2 right, 4 middle).
 int locator_buttons();
 // The pointer's cell (1-based column and line).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/screen_commands.h"
 #include "engine/frame/options.h"
 #include "engine/screen/console.h"
 #include "engine/screen/history.h"
@@ -22,6 +23,7 @@
 #include "engine/screen/locator.h"
 #include "engine/screen/recording_backend.h"
 #include "engine/screen/screen.h"
+#include "engine/vars/store.h"
 
 namespace vorn {
 namespace {
@@ -243,6 +245,59 @@ TEST_F(ReadKey, WaitingForTheButtonsToBeReleasedKeepsAKey) {
   mouse(0, 2, 2);
   wait_for_buttons_released();
   EXPECT_EQ(locator_buttons(), 0);
+}
+
+// read -loc: the text under the pointer where a button was pressed.
+class ReadLocation : public Console {
+ protected:
+  // Runs `read -loc $w` with the words after it; the value stored in w.
+  std::string read_location(std::vector<std::string> words = {}) {
+    std::vector<std::string> text = {"", "read", "-loc", "$w"};
+    text.insert(text.end(), words.begin(), words.end());
+    text.push_back("");
+    std::vector<char*> tok;
+    for (std::string& word : text) tok.push_back(word.data());
+    var_store("$w", "(none)");
+    EXPECT_EQ(cmd_read(static_cast<int>(tok.size()) - 1, tok.data()), 0);
+    char value[128] = {};
+    var_read("$w", value, 120);
+    return value;
+  }
+  void text_at(int column, int line, const std::string& text) {
+    console::gotoxy(column, line);
+    console::write_text(text.data(), text.size());
+  }
+};
+
+TEST_F(ReadLocation, TheWordUnderAClickOrTheNameOfAKey) {
+  text_at(10, 3, "  alpha, beta  gamma ");
+  mouse(mouse_button::kLeft, 16, 3);
+  mouse(0, 16, 3);
+  EXPECT_EQ(read_location(), "alpha,");
+  mouse(mouse_button::kRight, 20, 3);
+  EXPECT_EQ(read_location({"by", ","}), "beta  gamma");
+  mouse(0, 20, 3);
+  mouse(mouse_button::kLeft, 10, 3);  // a blank
+  EXPECT_EQ(read_location(), "");
+  mouse(0, 10, 3);
+  mouse(mouse_button::kLeft, 12, 3);
+  EXPECT_EQ(read_location({"by", "'char'"}), "a");
+  keys("\x1b");
+  EXPECT_EQ(read_location(), "esc");
+  EXPECT_EQ(locator_mode(), LocatorMode::kOff);
+  EXPECT_FALSE(screen_->mouse_reporting());
+}
+
+TEST_F(ReadLocation, AButtonHeldBeforeTheReadingIsNoClick) {
+  locator_switch_on();
+  text_at(1, 2, "first second");
+  mouse(mouse_button::kLeft, 2, 2);
+  std::string name;
+  read_key(name);  // the button is still held
+  mouse(0, 2, 2);
+  mouse(mouse_button::kLeft, 9, 2);
+  EXPECT_EQ(read_location(), "second");
+  EXPECT_EQ(locator_mode(), LocatorMode::kIdle);
 }
 
 // ---------------------------------------------------------------------------
