@@ -19,7 +19,7 @@ class ConsoleBackend {
   virtual void present(const CellScreen& screen) = 0;
   // True when the device must be drawn again though the screen did not
   // change (the terminal was resized or taken back).
-  virtual bool needs_redraw() const { return false; }
+  virtual bool needs_redraw() const = 0;
   // The next input event, waiting at most wait_ms (negative: no limit).
   virtual InputEvent next_event(int wait_ms) = 0;
   // True when a key (or the end of input) can be read without waiting;

@@ -9,15 +9,19 @@ namespace vorn {
 
 class HeadlessBackend final : public ConsoleBackend {
  public:
-  bool is_terminal() const override { return false; }
-  void present(const CellScreen&) override {}
-  InputEvent next_event(int wait_ms) override { return input_.next(wait_ms, nullptr); }
-  bool key_waiting() override { return input_.waiting(); }
-  MouseReport mouse() const override { return {0, 1, 1}; }
-  void set_mouse_reporting(bool) override {}
-  void suspend() override {}
-  void resume(const CellScreen&) override {}
-  void restore() override {}
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  bool is_terminal() const override;
+  void present(const CellScreen&) override;
+  bool needs_redraw() const override;
+  InputEvent next_event(int wait_ms) override;
+  bool key_waiting() override;
+  MouseReport mouse() const override;
+  void set_mouse_reporting(bool) override;
+  void suspend() override;
+  void resume(const CellScreen&) override;
+  void restore() override;
 
  private:
   StdinEvents input_;

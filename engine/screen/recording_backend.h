@@ -27,6 +27,7 @@ class RecordingBackend final : public ConsoleBackend {
 
   bool is_terminal() const override { return false; }
   void present(const CellScreen& screen) override;
+  bool needs_redraw() const override { return false; }
   InputEvent next_event(int wait_ms) override;
   bool key_waiting() override;
   MouseReport mouse() const override { return mouse_; }

@@ -131,6 +131,9 @@ TerminalBackend::TerminalBackend(CursorShapes shapes) : painter_(shapes) {}
 
 TerminalBackend::~TerminalBackend() { restore(); }
 
+bool TerminalBackend::is_terminal() const { return true; }
+MouseReport TerminalBackend::mouse() const { return mouse_; }
+
 void TerminalBackend::write_out(const std::string& bytes) {
   write_bytes(bytes.data(), bytes.size());
 }

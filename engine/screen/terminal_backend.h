@@ -21,12 +21,12 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  bool is_terminal() const override { return true; }
+  bool is_terminal() const override;
   void present(const CellScreen& screen) override;
   bool needs_redraw() const override;
   InputEvent next_event(int wait_ms) override;
   bool key_waiting() override;
-  MouseReport mouse() const override { return mouse_; }
+  MouseReport mouse() const override;
   void set_mouse_reporting(bool on) override;
   void suspend() override;
   void resume(const CellScreen& screen) override;
