@@ -27,7 +27,7 @@ void copy_record(const ExecutionContext& record) {
 // saved position. The report's result when the file cannot be opened.
 int reopen_record_file(const ExecutionContext& record) {
   close_source();
-  FILE* stream = open_for_reading(record.source_name);
+  FILE* stream = open_source_file(record.source_name);
   if (!stream)
     return report_error("Path to '%s' no longer valid", record.source_name.c_str(),
                         current_line());

@@ -13,6 +13,7 @@
 #include "engine/commands/echo.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"
+#include "engine/frame/file_changes.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
@@ -168,6 +169,7 @@ FILE* open_echo_file(const std::string& target, bool append) {
   const char* path = target.c_str();
   if (named("nul", "NUL")) path = "/dev/null";
   if (named("stderr", "STDERR")) path = "/dev/stderr";
+  note_file_changes();
   return std::fopen(path, append ? "a" : "w");
 }
 

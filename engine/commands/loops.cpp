@@ -6,6 +6,7 @@
 #include "engine/commands/loops.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -157,7 +158,7 @@ int foreach_pass(LoopRun& run, int count, char** tok) {
 
 int store_counter(const char* var, int32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
+  *std::to_chars(text, text + sizeof text - 1, value).ptr = 0;
   if (var_store(var, text) != 0) return report_store();
   return 0;
 }
@@ -451,8 +452,12 @@ StepResult for_statement(LoopRun& run, int count, char** tok) {
 
 // The control statements are taken by the loop, never by the dispatcher.
 bool is_control_word(const char* word) {
-  return first_chars_equal(word, "break") || first_chars_equal(word, "while") ||
-         first_chars_equal(word, "for");
+  switch (word[0]) {
+    case 'b': return first_chars_equal(word, "break");
+    case 'w': return first_chars_equal(word, "while");
+    case 'f': return first_chars_equal(word, "for");
+    default: return false;
+  }
 }
 
 // Ends the loop and returns true when a break -all, a return or the end of

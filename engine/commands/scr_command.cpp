@@ -7,6 +7,7 @@
 #include "engine/commands/screen_commands.h"
 #include "engine/commands/screen_words.h"
 #include "engine/frame/errors.h"
+#include "engine/frame/file_changes.h"
 #include "engine/frame/words.h"
 #include "engine/input/redirect.h"
 #include "engine/screen/console.h"
@@ -43,6 +44,7 @@ int scr_clear() {
 int save_image_file(const char* name) {
   std::array<uint16_t, kImageLines * kScreenWidth> cells{};
   console::gettext(1, 1, kScreenWidth, kImageLines, cells.data());
+  note_file_changes();
   File file(std::fopen(name, "w"));
   if (!file) return report_here("Cannot create file '%s'", name);
   write_screen_image(file.get(), cells.data());

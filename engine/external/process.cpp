@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/external/process.h"
+#include "engine/frame/file_changes.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
 #include "engine/screen/console.h"
@@ -132,12 +133,14 @@ class TerminalHandover {
   TerminalHandover& operator=(const TerminalHandover&) = delete;
 };
 
+// What a program did is not known: files may have changed.
 int wait_for(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  int waited;
+  while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  return exit_code_of(status);
+  note_file_changes();
+  return waited < 0 ? -1 : exit_code_of(status);
 }
 
 // The command processor's path: COMSPEC (found along PATH when it is a bare

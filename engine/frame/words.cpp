@@ -30,11 +30,9 @@ void append_command_word(std::string& line, const char* word) {
 
 bool word_equal(const char* a, const char* b) {
   if (!a || !b) return a == b;
-  size_t n = std::strlen(a);
-  if (n != std::strlen(b)) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!chars_equal(a[i], b[i])) return false;
-  return true;
+  for (; *a && *b; ++a, ++b)
+    if (!chars_equal(*a, *b)) return false;
+  return *a == *b;
 }
 
 bool word_begins(const char* word, const char* prefix) {
@@ -50,7 +48,10 @@ bool option_match(const char* token, const char* option) {
 }
 
 bool first_chars_equal(const char* word, const char* prefix) {
-  return word && std::strncmp(word, prefix, std::strlen(prefix)) == 0;
+  if (!word) return false;
+  for (; *prefix; ++word, ++prefix)
+    if (*word != *prefix) return false;
+  return true;
 }
 
 

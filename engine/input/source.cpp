@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/frame/execution_context.h"
+#include "engine/frame/file_changes.h"
+#include "engine/input/loaded_source.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/workfiles.h"
 #include "engine/frame/paths.h"
@@ -131,21 +134,49 @@ FILE* open_named_file(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
+// The next byte as getc gives it, except that at the end of a file held
+// whole the end is reported without reading again: the bytes stay where
+// they are.
+int raw_char(FILE* stream) {
+#ifdef __GLIBC__
+  if (stream->_IO_read_ptr < stream->_IO_read_end)
+    return static_cast<unsigned char>(*stream->_IO_read_ptr++);
+  if (const LoadedSource* source = loaded_source(stream); source && source->whole()) {
+    stream->_flags |= _IO_EOF_SEEN;
+    return EOF;
+  }
+#endif
+  return getc_unlocked(stream);
+}
+
+// ungetc, as a pointer move when the byte before the pointer is that byte.
+void raw_unget(int c, FILE* stream) {
+#ifdef __GLIBC__
+  if (stream->_IO_read_ptr > stream->_IO_read_base &&
+      static_cast<unsigned char>(stream->_IO_read_ptr[-1]) == c) {
+    --stream->_IO_read_ptr;
+    stream->_flags &= ~_IO_EOF_SEEN;
+    return;
+  }
+#endif
+  std::ungetc(c, stream);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Characters and words.
 
-int next_char(FILE* stream) {
+int next_char_slow(FILE* stream) {
   if (!stream) return -1;
   if (reads_line_editor(stream)) return line_editor_char();
   if (feof_unlocked(stream)) return -1;
-  int c = getc_unlocked(stream);
-  while (c == '\r') c = getc_unlocked(stream);
+  int c = raw_char(stream);
+  while (c == '\r') c = raw_char(stream);
   return c == EOF ? -1 : c;
 }
 
-void push_back_char(int ch, FILE* stream) {
+void push_back_char_slow(int ch, FILE* stream) {
   if (!stream) return;
   if (reads_line_editor(stream)) {
     if (g_editor_pos > 0) --g_editor_pos;
@@ -161,10 +192,10 @@ int next_word(FILE* stream, char* buffer) {
   // CR LF line end, which the word must not take in.
   auto is_separator = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   int line_ends = 0;
-  int c = getc_unlocked(stream);
+  int c = raw_char(stream);
   while (is_separator(c)) {
     if (c == '\n') ++line_ends;
-    c = getc_unlocked(stream);
+    c = raw_char(stream);
   }
   if (c == EOF) return -1;
   int length = 0;
@@ -172,11 +203,11 @@ int next_word(FILE* stream, char* buffer) {
   while (c != EOF && !is_separator(c)) {
     if (length == kMaxWordChars) break;
     buffer[length++] = static_cast<char>(fold ? std::tolower(c) : c);
-    c = getc_unlocked(stream);
+    c = raw_char(stream);
   }
   buffer[length] = 0;
   if (c == EOF) return -1;
-  std::ungetc(c, stream);
+  raw_unget(c, stream);
   return feof_unlocked(stream) ? -1 : line_ends;
 }
 
@@ -186,7 +217,12 @@ int next_word(FILE* stream, char* buffer) {
 int32_t source_tell() {
   FILE* s = g_ctx.source;
   if (!s) return 0;
-  long p = std::ftell(s);
+  long p = -1;
+#ifdef __GLIBC__
+  if (const LoadedSource* source = loaded_source(s); source && source->whole())
+    p = s->_IO_read_ptr - source->buffer;
+#endif
+  if (p < 0) p = std::ftell(s);
   if (p < 0) return 0;
   return static_cast<int32_t>(p - position_offset());
 }
@@ -216,12 +252,33 @@ bool seek_within_buffer(FILE* s, long target) {
 #endif
 }
 
+// A seek in a file held whole: the read pointer moves. After the file
+// changed it is read again first, and a buffer that others moved is filled
+// with the whole file again.
+bool seek_loaded(FILE* s, long target) {
+#ifdef __GLIBC__
+  LoadedSource* source = loaded_source(s);
+  if (!source) return false;
+  refresh_if_changed(*source);
+  if (!source->whole() && !reload_whole(*source)) return false;
+  if (target > source->size) return false;
+  s->_IO_read_ptr = source->buffer + target;
+  s->_flags &= ~(_IO_EOF_SEEN | _IO_ERR_SEEN);
+  return true;
+#else
+  (void)s;
+  (void)target;
+  return false;
+#endif
+}
+
 }  // namespace
 
 void source_seek(int32_t position) {
   FILE* s = g_ctx.source;
   if (!s || s == stdin) return;
   long absolute = static_cast<long>(position) + position_offset();
+  if (absolute >= 0 && seek_loaded(s, absolute)) return;
   if (absolute >= 0 && (seek_within_buffer(s, absolute) || std::fseek(s, absolute, SEEK_SET) == 0))
     return;
   console_prepare();
@@ -235,6 +292,13 @@ int current_line() {
   FILE* s = g_ctx.source;
   if (!s || s == stdin || g_errors.reported || g_errors.quiet) return 0;
   int32_t here = source_tell();
+  if (LoadedSource* source = loaded_source(s); source && source->whole()) {
+    const long start = position_offset();
+    const long end = std::min(start + std::max<long>(here, 0), source->size);
+    int lines = line_feeds_before(*source, end) - line_feeds_before(*source, start);
+    if (end > start && source->buffer[end - 1] == ';') ++lines;
+    return lines;
+  }
   source_seek(0);
   int last = 0;
   int lines = count_line_feeds(s, here, last);
@@ -254,6 +318,7 @@ FILE* record_tracked(FILE* stream);
 FILE* open_tracked(const char* name, const char* mode) {
   std::string path = tracked_file_name(name);
   check_limit(g_tracked_count + 1, kMaxTrackedOpen, "max open files");
+  if (mode[0] != 'r' || std::strchr(mode, '+')) note_file_changes();
   return record_tracked(open_named_file(path, mode));
 }
 
@@ -312,7 +377,7 @@ void skip_rest_of_line() {
 }
 
 void close_source() {
-  if (g_ctx.source && g_ctx.source != stdin) std::fclose(g_ctx.source);
+  if (g_ctx.source && g_ctx.source != stdin) close_loaded_source(g_ctx.source);
   g_ctx.source = nullptr;
 }
 
@@ -328,8 +393,10 @@ FILE* open_for_reading(const std::string& path) {
   return stream;
 }
 
+FILE* open_source_file(const std::string& path) { return open_loaded_source(path); }
+
 bool open_source_stream(const std::string& path) {
-  FILE* stream = open_for_reading(path);
+  FILE* stream = open_source_file(path);
   if (!stream) return false;
   g_ctx.source = stream;
   g_ctx.source_name = path;

@@ -5,6 +5,7 @@
 // words by split_words.
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/frame/execution_context.h"
@@ -13,9 +14,11 @@
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
+#include "engine/input/loaded_source.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
 #include "engine/input/statement.h"
+#include "engine/input/statement_templates.h"
 #include "engine/screen/console.h"
 #include "engine/vars/store.h"
 
@@ -96,13 +99,60 @@ void echo_line(const char* text, size_t length) {
 }
 
 // ---------------------------------------------------------------------------
+// Templates: what a read recorded, and the lookups a replay made for the
+// reader to take over.
+
+constexpr int kMaxInserts = 32;
+
+// What the reader did while it read one statement.
+struct Recording {
+  bool unfit = false;     // something a template does not cover
+  bool complete = false;  // the statement was read to its end
+  long end = 0;           // the offset after it
+  struct Span {
+    int start;
+    int end;
+    bool target;
+    int name;  // in names
+  };
+  std::array<Span, kMaxInserts> spans;
+  int span_count = 0;
+  // The inserted parts' names, each ended by a zero.
+  std::array<char, kMaxInserts * (kNameBuffer + 1)> names;
+  int names_length = 0;
+};
+
+// Lookups a replay already made, in the order the reader makes them.
+struct Prefetched {
+  struct Item {
+    bool failed;
+    const char* text;
+    size_t length;
+  };
+  std::array<Item, kMaxInserts> items;
+  int count = 0;
+  int next = 0;
+
+  const Item* take() { return next < count ? &items[static_cast<size_t>(next++)] : nullptr; }
+};
+Prefetched* g_prefetched = nullptr;
+
+struct PrefetchScope {
+  explicit PrefetchScope(Prefetched& p) { g_prefetched = &p; }
+  ~PrefetchScope() { g_prefetched = nullptr; }
+  PrefetchScope(const PrefetchScope&) = delete;
+  PrefetchScope& operator=(const PrefetchScope&) = delete;
+};
+
+// ---------------------------------------------------------------------------
 // The reader of one statement.
 
 class Reader {
  public:
   // text: the statement text the words are cut from (kStatementTextBytes);
   // split_words may grow it by the zeros it inserts, never to 1024.
-  Reader(FILE* in, char* text) : in_(in), text_(text), fold_(g_options.case_folding) {}
+  Reader(FILE* in, char* text, Recording* recording = nullptr)
+      : in_(in), text_(text), fold_(g_options.case_folding), recording_(recording) {}
 
   int get() { return next_char(in_); }
   void unget(int c) { push_back_char(c, in_); }
@@ -170,6 +220,24 @@ class Reader {
   bool redirected_ = false;
   bool line_skipped_ = false;
   int nesting_ = 0;  // references and brackets inside each other
+  Recording* recording_;
+
+  void unfit() {
+    if (recording_) recording_->unfit = true;
+  }
+  // The raw text from `start` on is an inserted part.
+  void inserted(int start, bool target, const char* name) {
+    if (!recording_) return;
+    if (recording_->span_count == kMaxInserts) {
+      recording_->unfit = true;
+      return;
+    }
+    const size_t length = std::strlen(name) + 1;
+    std::memcpy(recording_->names.data() + recording_->names_length, name, length);
+    recording_->spans[static_cast<size_t>(recording_->span_count++)] = {
+        start, g_raw_length, target, recording_->names_length};
+    recording_->names_length += static_cast<int>(length);
+  }
 };
 
 // Counts one level of references and brackets inside each other; a name
@@ -214,10 +282,12 @@ int Reader::read_reference(char* name, int depth) {
     }
     if (fold_) c = to_lower(c);
     if (c == '[') {
+      unfit();
       char value[kStatementBuffer + 1];
       if (read_bracket(value) != 0) return -1;
       append_text(value);
     } else if (c == '(') {
+      unfit();
       int next = get();
       if (next != g_options.var_prefix) {
         unget(next);
@@ -235,6 +305,7 @@ int Reader::read_reference(char* name, int depth) {
     } else if (c == ')') {
       unget(c);
       if (depth == 0) break;
+      unfit();
       // Inside $a($i): the inner reference stands for its value.
       char value[kStatementBuffer + 1];
       if (var_read_expand(name, value, kStatementBuffer) != 0) return -1;
@@ -302,6 +373,7 @@ size_t Reader::expand_value(const char* name, char* value) {
 }
 
 void Reader::first_word_comment() {
+  unfit();
   FILE* out = g_echo_on ? begin_echo() : nullptr;
   if (out) std::fputc('#', out);
   int c;
@@ -315,6 +387,7 @@ void Reader::first_word_comment() {
 // reference, so that a command kept in a variable runs as several words.
 // Text before the reference in the same word is kept.
 void Reader::first_word_variable() {
+  unfit();
   char name[kNameBuffer + 1];
   if (read_reference(name, 0) != 0) fail("Illegal variable name");
   char value[kStatementBuffer + 1];
@@ -417,6 +490,7 @@ void Reader::braces() {
 // The text so far becomes the statement text; the raw buffer collects the
 // redirection part from here on.
 void Reader::start_redirection(int c) {
+  unfit();
   std::memcpy(text_, g_raw.data(), static_cast<size_t>(g_raw_length));
   text_[g_raw_length] = 0;
   g_raw_length = 0;
@@ -427,26 +501,48 @@ void Reader::start_redirection(int c) {
 void Reader::variable() {
   char name[kNameBuffer + 1];
   if (read_reference(name, 0) != 0) fail("Illegal variable name");
+  const Prefetched::Item* known = g_prefetched ? g_prefetched->take() : nullptr;
+  const int start = g_raw_length;
   if (assignment_ && !operator_seen_) {
     // A target: kept as the normalised name, not expanded.
     within(g_raw_length + 1, kStatementBuffer, "input string");
     char normal[kNameBuffer * 2 + 2];
-    if (path_normalize(name, normal) != 0) fail_store("Illegal variable name", nullptr);
+    const char* text = normal;
+    size_t n;
+    if (known) {
+      if (known->failed) fail_store("Illegal variable name", nullptr);
+      text = known->text;
+      n = known->length;
+    } else {
+      if (path_normalize(name, normal) != 0) fail_store("Illegal variable name", nullptr);
+      n = std::strlen(normal);
+    }
     raw_append(g_options.var_prefix);
-    raw_append_text(normal, std::strlen(normal));
+    raw_append_text(text, n);
     target_seen_ = true;
+    inserted(start, true, name);
   } else {
     char value[kStatementBuffer + 1];
-    size_t n = expand_value(name, value);
+    const char* text = value;
+    size_t n;
+    if (known) {
+      if (known->failed) fail_store("No such variable '%s'", name);
+      text = known->text;
+      n = known->length;
+    } else {
+      n = expand_value(name, value);
+    }
     within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
     raw_append(kValueQuote);
-    raw_append_text(value, n);
+    raw_append_text(text, n);
     raw_append(kValueQuote);
+    inserted(start, false, name);
   }
   within(g_raw_length, kStatementBuffer, "input string");
 }
 
 void Reader::bracket() {
+  unfit();
   char value[kStatementBuffer + 1];
   if (read_bracket(value) != 0) fail("Illegal expression");
   size_t n = std::strlen(value);
@@ -518,6 +614,7 @@ int Reader::read(int16_t& count, char** tok) {
   const bool loop_word = first_word_is(g_options.loop_word);
   const bool else_word = !loop_word && std::strncmp(g_raw.data(), "else", 4) == 0;
   if (loop_word || else_word) {
+    unfit();
     // The loop word alone (the rest of the line is the next statement), or
     // else alone (the rest of the line is ignored).
     if (else_word) {
@@ -556,6 +653,11 @@ int Reader::read(int16_t& count, char** tok) {
   }
   if (end == kEnd) return -1;  // a statement cut off by the end of input
   if (g_echo_on) echo_line(text_, text_length);
+  if (recording_) {
+    recording_->complete = true;
+    // A statement cut at the buffer's end goes on as the next one.
+    if (g_raw_length + 8 >= kStatementBuffer) recording_->unfit = true;
+  }
 
   int status = split_words(text_, count, tok);
   if (count == 0) return status;
@@ -603,12 +705,63 @@ bool copy_quoted_word(const char* src, size_t n, size_t& i, char* dst, size_t& o
 
 }  // namespace
 
+namespace {
+
+// True when a quote or brace stands outside the inserted values: only then
+// can a word move in the text.
+bool has_quoted_words(const char* text, size_t n) {
+  bool in_value = false;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == kValueQuote) in_value = !in_value;
+    else if (!in_value && (c == '\'' || c == '"' || c == '{')) return true;
+  }
+  return false;
+}
+
+// Without quoted words every word stays where it is: the blanks and the
+// value quotes become the zeros that end the words, as the copying split
+// writes them.
+void split_in_place(char* text, size_t n, int16_t& count, char** tok) {
+  std::array<size_t, kVectorEntries + 1> lengths;
+  int j = 1;
+  size_t i = 0;
+  while (i < n) {
+    const char c = text[i];
+    if (is_blank(static_cast<unsigned char>(c))) {
+      text[i++] = 0;
+      continue;
+    }
+    const bool value = c == kValueQuote;
+    if (value) text[i++] = 0;
+    within(j + 1, kArgCountLimit, "arg count");
+    tok[j] = text + i;
+    const size_t start = i;
+    if (value) {
+      while (i < n && text[i] != kValueQuote) ++i;
+    } else {
+      while (i < n && text[i] != kValueQuote && !is_blank(static_cast<unsigned char>(text[i]))) ++i;
+    }
+    lengths[static_cast<size_t>(j++)] = i - start;
+    if (value && i < n) text[i++] = 0;
+  }
+  count = static_cast<int16_t>(j);
+  for (int w = 1; w < j; ++w)
+    within(static_cast<long>(lengths[static_cast<size_t>(w)]), kTokenSizeLimit, "token size");
+}
+
+}  // namespace
+
 // The text is copied aside and the words are written back into it, each
 // ended by a zero; a quoted word may need a zero inserted before and after
 // it, which the "string length" check keeps below the buffer size.
 int split_words(char* text, int16_t& count, char** tok) {
   const size_t n = std::strlen(text);
   within(static_cast<long>(n), kStatementBuffer, "string length");
+  if (!has_quoted_words(text, n)) {
+    split_in_place(text, n, count, tok);
+    return 0;
+  }
   char* src = g_split_source.data();
   std::memcpy(src, text, n + 1);
   char* dst = text;
@@ -674,6 +827,109 @@ int split_words(char* text, int16_t& count, char** tok) {
   return 0;
 }
 
+namespace {
+
+// The stream's position in a file held whole, or -1.
+long whole_file_offset(FILE* stream, LoadedSource*& source) {
+#ifdef __GLIBC__
+  source = loaded_source(stream);
+  if (!source) return -1;
+  refresh_if_changed(*source);
+  if (!source->whole()) return -1;
+  return stream->_IO_read_ptr - source->buffer;
+#else
+  source = nullptr;
+  (void)stream;
+  return -1;
+#endif
+}
+
+int read_with(Reader& reader, Statement& st) {
+  try {
+    return reader.read(st.count, st.tok);
+  } catch (StatementAbandoned& abandoned) {
+    st.count = 0;
+    return abandoned.status;
+  }
+}
+
+// Turns what a read recorded into the template of its position.
+StatementTemplate template_of(const Recording& r) {
+  StatementTemplate t;
+  t.options = ReaderOptions::current();
+  t.unfit = r.unfit;
+  if (t.unfit) return t;
+  t.end = r.end;
+  t.names.assign(r.names.data(), static_cast<size_t>(r.names_length));
+  int from = 0;
+  for (int k = 0; k < r.span_count; ++k) {
+    const Recording::Span& span = r.spans[static_cast<size_t>(k)];
+    t.text.append(g_raw.data() + from, static_cast<size_t>(span.start - from));
+    t.inserts.push_back({static_cast<uint16_t>(t.text.size()), span.target,
+                         static_cast<uint16_t>(span.name)});
+    from = span.end;
+  }
+  t.text.append(g_raw.data() + from, static_cast<size_t>(g_raw_length - from));
+  return t;
+}
+
+// Reads the statement at a template's position: the lookups in the
+// reader's order, the text put together from the template. When a lookup
+// fails, a return becomes pending or the text comes near the buffer's
+// length, the reader reads the statement, taking the lookups made.
+int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, Statement& st) {
+  char out[2 * kStatementBuffer + 16];
+  Prefetched made;
+  size_t length = 0;
+  size_t from = 0;
+  bool read_by_reader = false;
+  for (const StatementTemplate::Insert& insert : t.inserts) {
+    const size_t literal = insert.at - from;
+    std::memcpy(out + length, t.text.data() + from, literal);
+    length += literal;
+    from = insert.at;
+    Prefetched::Item& item = made.items[static_cast<size_t>(made.count++)];
+    if (insert.target) {
+      out[length++] = g_options.var_prefix;
+      item.text = out + length;
+      item.failed = path_normalize(t.name_of(insert), out + length) != 0;
+      item.length = item.failed ? 0 : std::strlen(out + length);
+      length += item.length;
+    } else {
+      out[length++] = kValueQuote;
+      item.text = out + length;
+      item.failed = var_read_expand(t.name_of(insert), out + length, kStatementBuffer) != 0;
+      item.length = item.failed ? 0 : std::strlen(out + length);
+      length += item.length;
+      out[length++] = kValueQuote;
+    }
+    if (item.failed || g_pending_return || length + 8 >= kStatementBuffer) {
+      read_by_reader = true;
+      break;
+    }
+  }
+  if (read_by_reader || length + (t.text.size() - from) + 8 >= kStatementBuffer) {
+    const PrefetchScope scope(made);
+    Reader reader(stream, st.text.data());
+    return read_with(reader, st);
+  }
+  std::memcpy(out + length, t.text.data() + from, t.text.size() - from);
+  length += t.text.size() - from;
+  count_template_replay();
+  stream->_IO_read_ptr = source.buffer + t.end;
+  stream->_flags &= ~_IO_EOF_SEEN;
+  std::memcpy(st.text.data(), out, length);
+  st.text[length] = 0;
+  if (g_echo_on) echo_line(st.text.data(), length);
+  const int status = split_words(st.text.data(), st.count, st.tok);
+  if (st.count == 0) return status;
+  st.tok[0] = identification_text();
+  st.tok[st.count] = g_empty_text;
+  return 0;
+}
+
+}  // namespace
+
 int read_statement(FILE* stream, Statement& st) {
   st.text[0] = 0;
   g_raw[0] = 0;
@@ -683,13 +939,23 @@ int read_statement(FILE* stream, Statement& st) {
   if (!stream || g_pending_return) return 0;
   clear_statement_state();
   st.tok[0] = g_empty_text;
-  Reader reader(stream, st.text.data());
-  try {
-    return reader.read(st.count, st.tok);
-  } catch (StatementAbandoned& abandoned) {
-    st.count = 0;
-    return abandoned.status;
+  LoadedSource* source = nullptr;
+  const long offset = whole_file_offset(stream, source);
+  const StatementTemplate* known = offset >= 0 ? find_template(*source, offset) : nullptr;
+  if (known && known->options == ReaderOptions::current()) {
+    if (!known->unfit) return replay(*known, *source, stream, st);
+    Reader reader(stream, st.text.data());
+    return read_with(reader, st);
   }
+  Recording recording;
+  Reader reader(stream, st.text.data(), offset >= 0 ? &recording : nullptr);
+  const int status = read_with(reader, st);
+  if (offset >= 0 && status == 0 && st.count > 0 && (recording.complete || recording.unfit) &&
+      source->whole()) {
+    recording.end = stream->_IO_read_ptr - source->buffer;
+    keep_template(*source, offset, template_of(recording));
+  }
+  return status;
 }
 
 int read_variable_reference(FILE* stream, char* name, int depth) {
