@@ -1,11 +1,10 @@
-// The host's debugger. Until the full-screen debugger exists these are
-// stand-ins that let a script run on.
+// The host's full-screen debugger: registered with the engine as hooks 5
+// (the step), 16 (the user's screen back) and 3 (at the end), and as the
+// debugger operations.
 #pragma once
-#include "engine/vorn.h"
 
 namespace vorn_host {
 
-int16_t debugger_step(vorn::HookArgs& args);
-int16_t debugger_restore_screen(vorn::HookArgs& args);
+void install_debugger();
 
 }  // namespace vorn_host

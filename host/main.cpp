@@ -47,8 +47,7 @@ int main(int argc, char** argv, char** envp) {
       return kUsageStatus;
     }
   }
-  vorn::engine_set_hook(vorn::kHookDebugStep, vorn_host::debugger_step);
-  vorn::engine_set_hook(vorn::kHookScreenRestore, vorn_host::debugger_restore_screen);
+  vorn_host::install_debugger();
   vorn::engine_define(6, "vorn>");
   vorn::engine_main(argc, argv, envp);
 }
