@@ -21,6 +21,7 @@
 #include "engine/run/lifecycle.h"
 #include "engine/screen/console.h"
 #include "engine/screen/key_codes.h"
+#include "engine/screen/screen.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
 #include "engine/vorn_debug.h"
@@ -310,7 +311,6 @@ void save(Image& image) {
   image.window_bottom = info.win_bottom;
   image.column = info.cursor_x + info.win_left - 1;
   image.row = info.cursor_y + info.win_top - 1;
-  image.cursor_shape = console::cursor_type();
   image.attribute = console::attribute();
 }
 
@@ -319,7 +319,7 @@ void restore(const Image& image) {
   console::window(image.window_left, image.window_top, image.window_right, image.window_bottom);
   console::gotoxy(image.column - image.window_left + 1, image.row - image.window_top + 1);
   console::textattr(image.attribute);
-  console::setcursortype(image.cursor_shape);
+  restore_cursor_shape();
 }
 
 void clear() {

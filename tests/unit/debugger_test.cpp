@@ -16,6 +16,7 @@
 #include "engine/screen/console.h"
 #include "engine/screen/key_codes.h"
 #include "engine/screen/recording_backend.h"
+#include "engine/screen/screen.h"
 #include "engine/vorn_debug.h"
 #include "host/debugger.h"
 #include "host/debugger_screen.h"
@@ -262,7 +263,7 @@ TEST_F(DebuggerScreen, UserScreenIsKeptAsideAndBroughtBack) {
   vorn::console::write_text("user text", 9);
   vorn::console::window(5, 5, 60, 20);
   vorn::console::gotoxy(3, 4);
-  vorn::console::setcursortype(1);
+  vorn::set_cursor_shape(1);
   open_script(numbered_lines(5));
   stop_at(start_of(1), {});
   EXPECT_EQ(row(13), " echo line 1");
@@ -271,6 +272,7 @@ TEST_F(DebuggerScreen, UserScreenIsKeptAsideAndBroughtBack) {
   EXPECT_EQ(attribute(1, 1), 0x1E);
   EXPECT_EQ(vorn::console::attribute(), 0x1E);
   EXPECT_EQ(vorn::console::cursor_type(), 1);
+  vorn::set_cursor_shape(2);
   EXPECT_EQ(vorn::console::wherex(), 3);
   EXPECT_EQ(vorn::console::wherey(), 4);
   vorn::console::window(1, 1, 80, 25);
