@@ -48,10 +48,11 @@ bool stdin_is_terminal() {
   return terminal;
 }
 
-// Characters come from the line editor only at the prompt of a terminal.
+// Characters come from the line editor only at the prompt of a terminal;
+// with the history off it edits the line without one, since the raw
+// terminal echoes nothing itself.
 bool reads_line_editor(FILE* stream) {
-  return stream == stdin && g_console_reader.prompt_mode && g_console_reader.history &&
-         stdin_is_terminal();
+  return stream == stdin && g_console_reader.prompt_mode && stdin_is_terminal();
 }
 
 // The line editor delivers a finished line with its line feed; a line cut
@@ -59,7 +60,7 @@ bool reads_line_editor(FILE* stream) {
 int line_editor_char() {
   while (g_editor_pos >= g_editor_line.size()) {
     g_editor_pos = 0;
-    if (g_editor_at_end || !console_read_line(g_editor_line)) {
+    if (g_editor_at_end || !console_read_line(g_editor_line, g_console_reader.history)) {
       g_editor_line.clear();
       g_editor_at_end = true;
       return -1;

@@ -1,6 +1,7 @@
 #include "engine/screen/key_names.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/frame/words.h"
@@ -29,14 +30,16 @@ const char* editing_key_name(int scan_code) {
   }
 }
 
+// "k%d", "fn%d", "f%d": the prefix and the number, kept at the last one.
 std::string numbered(const char* prefix, int n) {
-  return prefix + std::to_string(n < kLastNumberedCode ? n : kLastNumberedCode);
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%d", prefix, n < kLastNumberedCode ? n : kLastNumberedCode);
+  return name;
 }
 
 std::string extended_key_name(int scan_code) {
   if (const char* name = editing_key_name(scan_code)) return name;
-  if (scan_code >= scan::kF1 && scan_code <= scan::kF10)
-    return "f" + std::to_string(scan_code - scan::kF1 + 1);
+  if (scan_code >= scan::kF1 && scan_code <= scan::kF10) return numbered("f", scan_code - scan::kF1 + 1);
   return numbered("fn", scan_code <= 0 ? kLastNumberedCode : scan_code);
 }
 

@@ -142,15 +142,14 @@ void LineEditor::on_interrupt() {
 }
 
 LineEditor::Step LineEditor::on_extended(int scan_code) {
-  const bool browsing = use_ == Use::kPrompt;
   switch (scan_code) {
     case scan::kUp:
-      if (browsing && history_index_ + 1 < CommandHistory::kSlots &&
+      if (browsing() && history_index_ + 1 < CommandHistory::kSlots &&
           !history_.entry(history_index_ + 1).empty())
         show_history_entry(history_index_ + 1);
       break;
     case scan::kDown:
-      if (browsing && history_index_ > -1) show_history_entry(history_index_ - 1);
+      if (browsing() && history_index_ > -1) show_history_entry(history_index_ - 1);
       break;
     case scan::kLeft:
       if (cursor_ > 0) --cursor_;
@@ -205,12 +204,11 @@ LineEditor::Step LineEditor::on_key(const InputEvent& event) {
 void LineEditor::finish(std::string& out) {
   // At the prompt leading and trailing blanks are dropped; a line for read
   // is kept as typed.
-  const bool prompt = use_ == Use::kPrompt;
-  const std::string line = prompt ? trimmed(line_) : line_;
-  if (prompt) history_.add(line);
+  const std::string line = at_prompt() ? trimmed(line_) : line_;
+  if (browsing()) history_.add(line);
   out = line + "\n";
   // With scrolling off the next prompt is written over the same line.
-  if (prompt && screen_state().scroll_off) {
+  if (at_prompt() && screen_state().scroll_off) {
     console::textattr(kPlainAttribute);
     console::write_text("\r", 1);
     console::clreol();
@@ -235,8 +233,9 @@ bool LineEditor::edit(std::string& out) {
   }
 }
 
-bool console_read_line(std::string& line) {
-  LineEditor editor(LineEditor::Use::kPrompt, command_history());
+bool console_read_line(std::string& line, bool with_history) {
+  LineEditor editor(with_history ? LineEditor::Use::kPrompt : LineEditor::Use::kPromptWithoutHistory,
+                    command_history());
   return editor.edit(line);
 }
 

@@ -16,8 +16,9 @@ namespace vorn {
 class LineEditor {
  public:
   enum class Use {
-    kPrompt,  // the engine's prompt: the history is browsed and updated
-    kInput,   // a line for `read`: no history
+    kPrompt,                // the engine's prompt: the history is browsed and updated
+    kPromptWithoutHistory,  // the prompt with the history switched off
+    kInput,                 // a line for `read`: no history, kept as typed
   };
   LineEditor(Use use, CommandHistory& history) : use_(use), history_(history) {}
 
@@ -35,6 +36,8 @@ class LineEditor {
   void on_interrupt();
   void finish(std::string& out);
 
+  bool browsing() const { return use_ == Use::kPrompt; }
+  bool at_prompt() const { return use_ != Use::kInput; }
   int column(size_t index) const { return start_column_ + static_cast<int>(index); }
   size_t capacity() const;
   void place_cursor() const;
@@ -56,9 +59,9 @@ class LineEditor {
   int history_index_ = -1;  // -1: not browsing
 };
 
-// The prompt's line when standard input is a terminal. false at the end of
-// input.
-bool console_read_line(std::string& line);
+// The prompt's line when standard input is a terminal, with or without
+// the history. false at the end of input.
+bool console_read_line(std::string& line, bool with_history);
 // A line that `read` takes from the terminal, edited at the cursor. false
 // at the end of input.
 bool console_read_input_line(std::string& line);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/commands/screen_commands.h"
+#include "engine/frame/errors.h"
 #include "engine/frame/options.h"
 #include "engine/screen/console.h"
 #include "engine/screen/history.h"
@@ -24,6 +25,7 @@
 #include "engine/screen/recording_backend.h"
 #include "engine/screen/screen.h"
 #include "engine/vars/store.h"
+#include "engine/vorn.h"
 
 namespace vorn {
 namespace {
@@ -298,6 +300,51 @@ TEST_F(ReadLocation, AButtonHeldBeforeTheReadingIsNoClick) {
   mouse(mouse_button::kLeft, 9, 2);
   EXPECT_EQ(read_location(), "second");
   EXPECT_EQ(locator_mode(), LocatorMode::kIdle);
+}
+
+// Options of read and sel that the host takes through hooks 14 and 15.
+class HostOptions : public testing::Test {
+ protected:
+  void TearDown() override {
+    g_errors.reported = false;
+    engine_set_hook(kHookReadOption, nullptr);
+    engine_set_hook(kHookSelOption, nullptr);
+  }
+  static int run(int (*command)(int, char**), std::vector<std::string> words) {
+    words.insert(words.begin(), "");
+    words.push_back("");
+    std::vector<char*> tok;
+    for (std::string& word : words) tok.push_back(word.data());
+    return command(static_cast<int>(tok.size()) - 1, tok.data());
+  }
+  static std::string seen_;
+};
+std::string HostOptions::seen_;
+
+TEST_F(HostOptions, Hook14GetsTheOptionAndTheVariableName) {
+  testing::internal::CaptureStderr();
+  g_errors.reported = false;
+  EXPECT_THROW(run(cmd_read, {"read", "-host", "$v"}), RecoveryJump);  // no hook: unknown
+  engine_set_hook(kHookReadOption, [](HookArgs& args) -> int16_t {
+    seen_ = std::string(args.text1) + " " + args.buffer;
+    return std::string(args.text1) == "host" ? 0 : 1;
+  });
+  EXPECT_EQ(run(cmd_read, {"read", "-host", "$v", "more"}), 0);
+  EXPECT_EQ(seen_, "host $v");
+  g_errors.reported = false;  // a new statement
+  EXPECT_THROW(run(cmd_read, {"read", "-other", "$v"}), RecoveryJump);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Unknown command option"), std::string::npos) << errors;
+}
+
+TEST_F(HostOptions, Hook15GetsTheOptionAndTheWordsAfterIt) {
+  engine_set_hook(kHookSelOption, [](HookArgs& args) -> int16_t {
+    seen_ = std::string(args.text1) + ":" + std::to_string(args.count) + ":" + args.tokens[0] +
+            "," + args.tokens[1];
+    return 0;
+  });
+  EXPECT_EQ(run(cmd_sel, {"sel", "-colours", "dark", "wide"}), 0);
+  EXPECT_EQ(seen_, "colours:2:dark,wide");
 }
 
 // ---------------------------------------------------------------------------
