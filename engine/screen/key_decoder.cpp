@@ -190,58 +190,86 @@ InputEvent KeyDecoder::decode_ss3(ByteSource& in) {
   return scan_event(scan_with(letter_key(c), xterm_modifier(modifier)));
 }
 
-// "ESC [ ..." up to its final byte: cursor and editing keys with xterm
-// modifiers, rxvt's modifier endings and Shift-arrows, the Linux console's
-// "ESC [ [ A" to "E" (F1 to F5), Shift-Tab, and SGR mouse reports.
-InputEvent KeyDecoder::decode_csi(ByteSource& in) {
-  constexpr int kMaxParams = 3;
+namespace {
+
+// The parts of "ESC [ ...": a marker byte first ('<' for a mouse report,
+// '=' to '?' for the answers of private forms), up to three numbers, and
+// the final byte.
+struct CsiSequence {
+  static constexpr int kMaxParams = 3;
+  int marker = 0;
   int params[kMaxParams] = {0, 0, 0};
   int count = 0;
-  bool mouse = false;
-  bool private_form = false;  // "ESC [ ?" and its kin: answers, no keys
-  for (bool first = true;; first = false) {
-    const int d = in.next_byte(kEscapeWaitMs);
-    if (d < 0) return InputEvent::none();
-    if (first && d == '[') {
-      const int letter = in.next_byte(kEscapeWaitMs);
-      if (letter < 'A' || letter > 'E') return InputEvent::none();
-      return InputEvent::extended(function_key(letter - 'A' + 1).plain);
-    }
-    if (first && d == '<') {
-      mouse = true;
-    } else if (first && d >= '=' && d <= '?') {
-      private_form = true;
+  int final = 0;
+
+  int modifier() const { return count >= 2 ? params[1] : 0; }
+};
+
+// Reads a sequence from its first byte `d` up to its final byte; false
+// when it breaks off. A byte that belongs to no sequence ends it; an ESC
+// among them is kept in `held`.
+bool read_csi(int d, ByteSource& in, CsiSequence& seq, int& held) {
+  for (bool first = true;; first = false, d = in.next_byte(KeyDecoder::kEscapeWaitMs)) {
+    if (d < 0) return false;
+    if (first && d >= '<' && d <= '?') {
+      seq.marker = d;
     } else if (d >= '0' && d <= '9') {
-      if (count == 0) count = 1;
-      int& p = params[count - 1];
+      if (seq.count == 0) seq.count = 1;
+      int& p = seq.params[seq.count - 1];
       if (p < 10000) p = p * 10 + (d - '0');
     } else if (d == ';') {
-      if (count == 0) count = 1;
-      if (count < kMaxParams) ++count;
-      else params[kMaxParams - 1] = 0;
-    } else if (mouse) {
-      if (d != 'M' && d != 'm') return InputEvent::none();
-      return mouse_report(params[0], params[1], params[2], d == 'm');
-    } else if (private_form && d >= 0x40 && d <= 0x7E) {
-      return InputEvent::none();
-    } else if (!private_form && (d == '~' || d == '$' || d == '^' || d == '@')) {
-      Modifier modifier = xterm_modifier(count >= 2 ? params[1] : 0);
-      if (d == '$') modifier = Modifier::kShift;
-      if (d == '^' || d == '@') modifier = Modifier::kCtrl;
-      return scan_event(scan_with(tilde_key(params[0]), modifier));
-    } else if (d == 'Z') {
-      return InputEvent::extended(kShiftTabScan);
-    } else if (d >= 'a' && d <= 'd' && count == 0) {
-      return scan_event(rxvt_arrow(d).shift);
+      if (seq.count == 0) seq.count = 1;
+      if (seq.count < CsiSequence::kMaxParams)
+        ++seq.count;
+      else
+        seq.params[CsiSequence::kMaxParams - 1] = 0;
+    } else if (d == '$' && seq.marker == 0) {
+      seq.final = d;  // rxvt's Shift ending
+      return true;
     } else if (d >= 0x40 && d <= 0x7E) {
-      return scan_event(scan_with(letter_key(d), xterm_modifier(count >= 2 ? params[1] : 0)));
+      seq.final = d;
+      return true;
     } else if (d < 0x20 || d > 0x3F) {
-      // Not part of any sequence: the sequence is dropped; an ESC begins
-      // the next one.
-      if (d == key::kEsc) held_ = d;
-      return InputEvent::none();
+      if (d == key::kEsc) held = d;
+      return false;
     }
   }
+}
+
+// The key of a whole "ESC [ ..." sequence without a marker.
+InputEvent csi_key(const CsiSequence& seq) {
+  const int d = seq.final;
+  if (d == '~' || d == '$' || d == '^' || d == '@') {
+    Modifier modifier = xterm_modifier(seq.modifier());
+    if (d == '$') modifier = Modifier::kShift;
+    if (d == '^' || d == '@') modifier = Modifier::kCtrl;
+    return scan_event(scan_with(tilde_key(seq.params[0]), modifier));
+  }
+  if (d == 'Z') return InputEvent::extended(kShiftTabScan);
+  if (d >= 'a' && d <= 'd') return seq.count == 0 ? scan_event(rxvt_arrow(d).shift) : InputEvent::none();
+  return scan_event(scan_with(letter_key(d), xterm_modifier(seq.modifier())));
+}
+
+}  // namespace
+
+// "ESC [ ...": cursor and editing keys with xterm modifiers, rxvt's
+// modifier endings and Shift-arrows, the Linux console's "ESC [ [ A" to
+// "E" (F1 to F5), Shift-Tab, and SGR mouse reports.
+InputEvent KeyDecoder::decode_csi(ByteSource& in) {
+  CsiSequence seq;
+  const int c = in.next_byte(kEscapeWaitMs);
+  if (c == '[') {
+    const int letter = in.next_byte(kEscapeWaitMs);
+    if (letter < 'A' || letter > 'E') return InputEvent::none();
+    return InputEvent::extended(function_key(letter - 'A' + 1).plain);
+  }
+  if (!read_csi(c, in, seq, held_)) return InputEvent::none();
+  if (seq.marker == '<') {
+    if (seq.final != 'M' && seq.final != 'm') return InputEvent::none();
+    return mouse_report(seq.params[0], seq.params[1], seq.params[2], seq.final == 'm');
+  }
+  if (seq.marker != 0) return InputEvent::none();
+  return csi_key(seq);
 }
 
 }  // namespace vorn
