@@ -52,13 +52,8 @@ int read_key_into(int count, char** tok) {
 // an error), else up to the area's right edge; never past that edge.
 // -1 for a name that is no screen name, -2 for a width above 80.
 int field_width(const char* name) {
-  const char* suffix = nullptr;
-  if (first_chars_equal(name, "screen"))
-    suffix = name + 6;
-  else if (first_chars_equal(name, "scr"))
-    suffix = name + 3;
-  else
-    return -1;
+  const char* suffix = screen_name_suffix(name);
+  if (!suffix) return -1;
   const ScreenState& s = screen_state();
   const int room = s.area_right - s.mov_xcoord;
   if (!is_integer_word(suffix)) return room;

@@ -39,13 +39,8 @@ bool output_redirected() {
 // The text at the move position through the format the name's suffix asks
 // for ("scr-20" gives "%-20s").
 int write_at_move_position(const char* name, const char* text) {
-  const char* suffix = nullptr;
-  if (first_chars_equal(name, "screen"))
-    suffix = name + 6;
-  else if (first_chars_equal(name, "scr"))
-    suffix = name + 3;
-  else
-    return report_here("Unknown command option");
+  const char* suffix = screen_name_suffix(name);
+  if (!suffix) return report_here("Unknown command option");
   std::string format;
   if (!build_format(suffix, "s", format)) return report_here("Illegal format specification");
   const ScreenState& s = screen_state();

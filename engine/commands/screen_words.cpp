@@ -49,6 +49,12 @@ int by_first_characters(const Name (&names)[N], const char* word) {
 
 }  // namespace
 
+const char* screen_name_suffix(const char* name) {
+  if (first_chars_equal(name, "screen")) return name + 6;
+  if (first_chars_equal(name, "scr")) return name + 3;
+  return nullptr;
+}
+
 bool is_integer_word(const char* word) { return word && test_attribute(word, "integer") == 1; }
 int64_t word_number(const char* word) { return atol32(word); }
 int64_t word_magnitude(const char* word) {

@@ -13,6 +13,10 @@ int mode_number(const char* word);
 // A box style name or an integer (its absolute value); -1 for anything else.
 int box_style_number(const char* word);
 
+// The suffix of an option name that begins with "screen" or "scr" (the
+// width or format after it); null for any other name.
+const char* screen_name_suffix(const char* name);
+
 // True when the word is an integer (the evaluator's integer test).
 bool is_integer_word(const char* word);
 // The word's number (atol on 32 bits), and its absolute value.
