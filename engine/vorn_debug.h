@@ -177,6 +177,9 @@ enum class Key {
 Key read_key();
 bool key_waiting();
 void pause(int milliseconds);
+// Draws what changed now (output is otherwise drawn at the points where it
+// must show).
+void show();
 
 }  // namespace debug_screen
 

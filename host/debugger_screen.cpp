@@ -107,6 +107,7 @@ void draw_help_line() {
 void show_status(std::string_view text) {
   clear_row(kStatusRow, kPromptColour);
   write_at(1, kStatusRow, kPromptColour, text);
+  screen::show();
 }
 
 }  // namespace vorn_host

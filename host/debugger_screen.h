@@ -47,8 +47,8 @@ enum class HeaderNote { kKeys, kTypeExit, kAnyKey };
 void draw_header(std::string_view file, HeaderNote note);
 void draw_separator(int row);
 void draw_help_line();
-// Text on the status row in the prompt colours, the row cleared first; the
-// cursor stays after it.
+// Text on the status row in the prompt colours, the row cleared first,
+// shown at once; the cursor stays after it.
 void show_status(std::string_view text);
 
 // Writes text from a column of a row in the colours, nothing more.

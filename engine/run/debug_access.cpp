@@ -379,5 +379,6 @@ Key read_key() {
 
 bool key_waiting() { return vorn::key_waiting(); }
 void pause(int milliseconds) { console::delay(milliseconds); }
+void show() { console::show(); }
 
 }  // namespace vorn::debug_screen

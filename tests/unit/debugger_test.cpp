@@ -4,6 +4,8 @@
 // stop check and the unit stack.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/frame/options.h"
 #include "engine/input/source.h"
 #include "engine/screen/console.h"
+#include "engine/screen/console_backend.h"
 #include "engine/screen/key_codes.h"
 #include "engine/screen/recording_backend.h"
 #include "engine/screen/screen.h"
@@ -344,6 +347,93 @@ TEST_F(DebuggerScreen, SearchForAWordThatIsNowhere) {
   EXPECT_EQ(find_line("nowhere", start_of(4)), -1);
   // The line the search started after is looked at last.
   EXPECT_EQ(find_line("line 3$", start_of(4)), start_of(3));
+}
+
+// ---------------------------------------------------------------------------
+// The search's prompt and messages: the pattern typed on standard input, the
+// status row as each drawing showed it.
+
+// A console back end that keeps the status row of every drawing.
+class StatusRowLog final : public vorn::ConsoleBackend {
+ public:
+  std::vector<std::string> rows;
+
+  bool is_terminal() const override { return false; }
+  void present(const vorn::CellScreen& screen) override {
+    std::string row;
+    for (int column = 1; column <= vorn::kScreenWidth; ++column)
+      row += static_cast<char>(screen.cells[static_cast<size_t>(24 * vorn::kScreenWidth + column - 1)] & 0xFF);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
+  }
+  bool needs_redraw() const override { return false; }
+  InputEvent next_event(int) override { return InputEvent::end(); }
+  bool key_waiting() override { return true; }
+  vorn::MouseReport mouse() const override { return {}; }
+  void set_mouse_reporting(bool) override {}
+  void suspend() override {}
+  void resume(const vorn::CellScreen&) override {}
+  void restore() override {}
+};
+
+class SearchMessages : public DebuggerScreen {
+ protected:
+  void SetUp() override {
+    DebuggerScreen::SetUp();
+    auto backend = std::make_unique<StatusRowLog>();
+    log_ = backend.get();
+    vorn::console::use_backend(std::move(backend));
+    // Standard input becomes a pipe the test writes the patterns into; it
+    // stays open, so each search reads just its own line.
+    if (typed_ < 0) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      dup2(ends[0], 0);
+      close(ends[0]);
+      typed_ = ends[1];
+    }
+  }
+
+  int32_t search(const std::string& pattern, int32_t view) {
+    std::string line = pattern + "\n";
+    EXPECT_EQ(write(typed_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    g_debugger.view = view;
+    return search_source();
+  }
+  bool shown(const std::string& row) const {
+    for (const std::string& r : log_->rows)
+      if (r == row) return true;
+    return false;
+  }
+
+  StatusRowLog* log_ = nullptr;
+  static int typed_;
+};
+
+int SearchMessages::typed_ = -1;
+
+TEST_F(SearchMessages, FoundNotFoundAndAnEmptyPattern) {
+  open_script(numbered_lines(30));
+  g_debugger.statement = start_of(2);
+  EXPECT_EQ(search("line 7$", start_of(20)), start_of(7));
+  EXPECT_TRUE(shown("FIND:>"));
+  EXPECT_TRUE(shown("Searching ..."));
+  EXPECT_EQ(vorn::debug::script_tell(), start_of(2));  // back at the statement
+  EXPECT_EQ(search("nowhere", start_of(20)), start_of(20));
+  EXPECT_TRUE(shown("Not found."));
+  EXPECT_EQ(vorn::debug::script_tell(), start_of(2));
+  log_->rows.clear();
+  EXPECT_EQ(search("", start_of(20)), start_of(20));
+  EXPECT_FALSE(shown("Searching ..."));
+}
+
+TEST_F(SearchMessages, PositionsPastTheEndOfTheScript) {
+  open_script(numbered_lines(3));
+  g_debugger.statement = 0;
+  const int32_t beyond = static_cast<int32_t>(text_.size()) + 40;
+  EXPECT_EQ(search("line", beyond), beyond);
+  EXPECT_TRUE(shown("!? - Text file is corrupt."));
+  EXPECT_FALSE(shown("Searching ..."));
 }
 
 // ---------------------------------------------------------------------------
