@@ -173,7 +173,11 @@ int text_mode();
 enum class Key {
   kEnter, kF5, kF10, kEscape, kSpace, kInsert, kUp, kDown, kPageUp, kPageDown,
   kHome, kEnd, kSlash, kColon, kOther, kInputEnded,
+  kInterrupted,  // Ctrl-C: the interrupt steps ran (the script's interrupt
+                 // callpoint) and came back
 };
+// Reads a key. Ctrl-C runs the interrupt steps at once, as the keyboard
+// does for a script; they may end in the recovery jump.
 Key read_key();
 bool key_waiting();
 void pause(int milliseconds);

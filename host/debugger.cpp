@@ -2,6 +2,8 @@
 // stop check while the script runs, and the unit records.
 #include "host/debugger.h"
 
+#include <string>
+
 #include "engine/vorn.h"
 #include "engine/vorn_debug.h"
 #include "host/command_line.h"
@@ -52,6 +54,10 @@ Key wait_for_key() {
 
 // The source view's keys, until one lets the statement run.
 void key_loop() {
+  // The interrupt callpoint that a Ctrl-C runs may stop in the debugger
+  // itself; this stop's statement is put back after it.
+  const int32_t statement = g_debugger.statement;
+  const std::string file = g_debugger.file;
   for (;;) {
     Key key = Key::kColon;
     if (g_debugger.pending != CommandResult::kNothing)
@@ -86,6 +92,12 @@ void key_loop() {
         draw_at(g_debugger.statement, 0);
         break;
       }
+      case Key::kInterrupted:
+        g_debugger.statement = statement;
+        g_debugger.file = file;
+        show_debugger_screen();
+        draw_at(g_debugger.statement, 0);
+        break;
       case Key::kInputEnded: debug::input_ended();
       case Key::kOther: break;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/context.h"
+#include "engine/commands/interrupt.h"
 #include "engine/commands/loop_table.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/debugger.h"
@@ -21,6 +22,7 @@
 #include "engine/run/lifecycle.h"
 #include "engine/screen/console.h"
 #include "engine/screen/key_codes.h"
+#include "engine/screen/keyboard.h"
 #include "engine/screen/screen.h"
 #include "engine/vars/pattern.h"
 #include "engine/vars/store.h"
@@ -215,7 +217,11 @@ bool CommandLine::guarded(const std::function<void()>& command) {
 bool CommandLine::read() {
   Statement& st = saved_->statement;
   int status = 0;
-  bool read = guarded([&] { status = read_statement(stdin, st); });
+  // A Ctrl-C while the line was typed drops it, as at the prompt.
+  bool read = guarded([&] {
+    status = read_statement(stdin, st);
+    interrupt_poll();
+  });
   if (read && status == -1) input_ended();
   if (!read || status != 0 || st.count < 1) {
     st.count = 0;
@@ -367,6 +373,9 @@ Key read_key() {
       int scan_code = console::getch();
       return scan_code < 0 ? Key::kInputEnded : extended_key(scan_code);
     }
+    case key::kCtrlC:
+      run_keyboard_interrupt();
+      return Key::kInterrupted;
     case key::kEnter:
     case key::kLineFeed: return Key::kEnter;
     case key::kEsc: return Key::kEscape;
