@@ -5,7 +5,8 @@
 # in $FUZZ_WORK (default BUILD_DIR/fuzz-work), seeded from the tests; a
 # finding is written to $FUZZ_WORK/findings/TARGET/ and makes the run fail.
 # Run as root, the targets run as the user nobody: a fuzzed script may
-# write any file its user can.
+# write any file its user can. The logs go through a pipe, as the harness
+# limits the size of the files a target writes.
 set -eu
 build=$1
 seconds=${2:-20}
@@ -39,7 +40,7 @@ for t in $targets; do
   # shellcheck disable=SC2086
   $as_user "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -max_len="$(max_len "$t")" $dict -print_final_stats=1 \
-    -artifact_prefix="$work/findings/$t/" "$work/corpus/$t" >"$work/$t.log" 2>&1 &
+    -artifact_prefix="$work/findings/$t/" "$work/corpus/$t" 2>&1 | cat >"$work/$t.log" &
 done
 status=0
 wait || status=1

@@ -227,17 +227,19 @@ int file_setblock(int count, char** tok) {
 }
 
 // Runs the command at word `start` with its output in the command work
-// file; leaves that file at the noted position. The command's status.
+// file; leaves that file at the noted position. The command's status, or
+// the report of a write to the file that failed.
 int capture_command(int count, char** tok, int start, long& noted) {
   FILE* cmd = g_cmd_file;
   noted = std::ftell(cmd);
   g_ctx.current_output = cmd;
   int status = dispatch(count - (start - 1), tok + (start - 1));
   write_section_mark(cmd);
-  std::fflush(cmd);
+  int write_error = stream_write_error(cmd);
   std::fseek(cmd, noted, SEEK_SET);
   g_ctx.current_output = g_ctx.base_output;
   enter_context_view();
+  if (status == 0 && write_error) return report_here(std::strerror(write_error));
   return status;
 }
 

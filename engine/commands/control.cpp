@@ -18,7 +18,7 @@
 namespace vorn {
 
 Outcome report_now(const char* format, const char* argument) {
-  finish_output();
+  finish_output(OutputFailures::kIgnore);
   int status = report_error(format, argument, current_line());
   return {status, true};
 }

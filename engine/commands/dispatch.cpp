@@ -4,6 +4,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/commands/dispatcher_commands.h"
+#include "engine/commands/interrupt.h"
 #include "engine/commands/screen_commands.h"
 #include "engine/external/process.h"
 #include "engine/frame/execution_context.h"
@@ -103,7 +104,10 @@ Outcome fall_back(int count, char** tok) {
   args.count = count;
   args.tokens = tok;
   if (call_hook(kHookUnknownCommand, args) == 0) return go_on();
-  if (run_external(count, tok) == 0) return go_on();
+  if (run_external(count, tok) == 0) {
+    interrupt_poll();  // a Ctrl-C that ended the program is taken at once
+    return go_on();
+  }
   return report_now("Unknown command '%s'", tok[1]);
 }
 
@@ -116,7 +120,8 @@ Action find_action(const char* word) {
 // After a statement: its output is finished, then the trace mode decides
 // whether the trace handler runs.
 int after_statement(int status) {
-  finish_output();
+  int finished = finish_output();
+  if (status == 0) status = finished;
   console::refresh_due();
   if (g_trace_mode == TraceMode::kOff || status != 0) return status;
   if (g_trace_mode == TraceMode::kEvery) return run_trace_handler();

@@ -296,10 +296,11 @@ int list_from_command(int count, char** tok, int32_t list_start) {
   g_ctx.current_output = cmd;
   int status = dispatch(count - 4, tok + 4);
   write_section_mark(cmd);
-  std::fflush(cmd);
+  int write_error = stream_write_error(cmd);
   std::fseek(cmd, noted, SEEK_SET);
   g_ctx.current_output = g_ctx.base_output;
   if (status != 0) return -1;
+  if (write_error) return report_here(std::strerror(write_error));
   // Loops of the command may have moved the loop work file.
   std::fseek(g_loop_file, list_start, SEEK_SET);
   int c;
@@ -343,8 +344,9 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
   }
   if (status != 0) return status;
   write_section_mark(g_loop_file);
-  std::fflush(g_loop_file);
+  int write_error = stream_write_error(g_loop_file);
   std::fseek(g_loop_file, list_start, SEEK_SET);
+  if (write_error) return report_here(std::strerror(write_error));
   return 0;
 }
 

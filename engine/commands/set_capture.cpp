@@ -1,6 +1,7 @@
 // The capture forms of set (-cmd, -head, -inlin, -tail): a statement runs
 // with its output in the command work file, which is then read back.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/commands/commands.h"
@@ -25,11 +26,16 @@ enum class Capture { lines, first_line, last_line };
 
 // Runs a statement with both output streams pointed at the work file. On
 // the way out (also on a recovery jump) it ends the captured text with the
-// end mark, seeks back to where the capture began and restores the streams.
+// end mark, notes a write that failed in `write_error`, seeks back to where
+// the capture began and restores the streams.
 class OutputCapture {
  public:
-  OutputCapture(FILE* file, long mark)
-      : file_(file), mark_(mark), base_(g_ctx.base_output), current_(g_ctx.current_output) {
+  OutputCapture(FILE* file, long mark, int& write_error)
+      : file_(file),
+        mark_(mark),
+        base_(g_ctx.base_output),
+        current_(g_ctx.current_output),
+        write_error_(write_error) {
     g_ctx.base_output = file;
     g_ctx.current_output = file;
   }
@@ -37,6 +43,7 @@ class OutputCapture {
   OutputCapture& operator=(const OutputCapture&) = delete;
   ~OutputCapture() {
     write_section_mark(file_);
+    write_error_ = stream_write_error(file_);
     std::fseek(file_, mark_, SEEK_SET);
     g_ctx.base_output = base_;
     g_ctx.current_output = current_;
@@ -47,6 +54,7 @@ class OutputCapture {
   long mark_;
   FILE* base_;
   FILE* current_;
+  int& write_error_;
 };
 
 // Seeks the work file back to the mark when the read-back ends.
@@ -114,11 +122,13 @@ int set_capture(int count, char** tok) {
   const Capture kind = capture_kind(tok[2]);
   const long mark = std::ftell(file);
   int status = 0;
+  int write_error = 0;
   {
-    OutputCapture capture(file, mark);
+    OutputCapture capture(file, mark, write_error);
     status = dispatch(count - 4, tok + 4);
   }
   if (status != 0) return status;
+  if (write_error) return report_here(std::strerror(write_error));
   int stored = 0;
   {
     SeekBack seek_back(file, mark);

@@ -25,7 +25,11 @@ constexpr int kSleepStepMs = 100;
 
 }  // namespace
 
-Outcome cmd_exec(int count, char** tok) { return go_on(run_external(count - 1, tok + 1)); }
+Outcome cmd_exec(int count, char** tok) {
+  int status = run_external(count - 1, tok + 1);
+  if (status == 0) interrupt_poll();  // a Ctrl-C that ended the program is taken at once
+  return go_on(status);
+}
 
 Outcome cmd_cd(int count, char** tok) {
   if (count == 3) {

@@ -6,8 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,20 +84,17 @@ int run_spawned(int count, char** tok) {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Reads the error capture file and deletes it: the number of letters in
-// it, or 1 when it does not open.
-int letters_in(const std::string& path) {
-  ScopedRemoval removal(path);
-  UniqueDescriptor fd(open_read_descriptor(path));
-  if (fd.get() < 0) return 1;
+// The letters in the error capture file.
+int letters_in(int fd) {
   int letters = 0;
   std::array<char, 4096> buffer{};
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i)
       if (is_ascii_letter(buffer[static_cast<size_t>(i)])) ++letters;
+    offset += n;
   }
   return letters;
 }
@@ -115,45 +112,35 @@ void remove_files_of_dead_child(int child) {
   }
 }
 
-// Starts the child engine with its standard output and standard error
-// already on its capture files (created safely here), so it never takes the
-// terminal, which belongs to this engine.
-RunResult spawn_with_capture(const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment,
-                             const std::string& output, const std::string& errors) {
-  std::unique_ptr<FILE, int (*)(FILE*)> out(open_work_file(output, "w"), &std::fclose);
-  std::unique_ptr<FILE, int (*)(FILE*)> err(open_work_file(errors, "w"), &std::fclose);
-  if (!out || !err) return {-1, errno ? errno : EACCES};
-  return spawn_program(g_paths.program, args, environment,
-                       ChildStreams{-1, ::fileno(out.get()), ::fileno(err.get())});
-}
-
-// -err: the command runs in a child engine with both outputs captured in
-// the child's work files; any letter on its standard error is a failure.
+// -err: the command runs in a child engine whose number is reserved here;
+// its standard output and standard error are its capture files, made here
+// (so it never takes the terminal, which belongs to this engine) and read
+// back through their descriptors. Any letter on its standard error is a
+// failure.
 int run_in_child_engine(int count, char** tok) {
-  const int child = next_free_instance();
-  ScopedRemoval errors(work_file_name(child, "ERR"));
-  ScopedRemoval output(work_file_name(child, "SYS"));
-  remove_file(errors.path());
-  remove_file(output.path());
+  const std::string command = token_at(count, tok, 2);
+  ChildInstance child;
+  if (child.number() < 0) return report_here("Exec system '%s' failed", command.c_str());
+  TemporaryWorkFile errors(work_file_name(child.number(), "ERR"));
+  TemporaryWorkFile output(work_file_name(child.number(), "SYS"));
+  if (errors.descriptor() < 0 || output.descriptor() < 0)
+    return report_here("Exec system '%s' failed", command.c_str());
 
   std::vector<std::string> args{g_paths.program};
   for (int i = 1; i < count; ++i) args.emplace_back(token_at(count, tok, i));
   std::vector<std::string> environment = build_environment_block();
-  environment.push_back(std::string(kChildInstanceVariable) + "=" + std::to_string(child));
-  RunResult result = spawn_with_capture(args, environment, output.path(), errors.path());
-  const std::string command = token_at(count, tok, 2);
+  environment.push_back(std::string(kChildInstanceVariable) + "=" +
+                        std::to_string(child.number()));
+  RunResult result =
+      spawn_program(g_paths.program, args, environment,
+                    ChildStreams{-1, output.descriptor(), errors.descriptor(), child.descriptor()});
+  child.release();
   if (result.error != 0 || result.status != 0) {
-    remove_file(errors.path());
-    remove_file(output.path());
-    remove_files_of_dead_child(child);
+    remove_files_of_dead_child(child.number());
     return report_here("Exec system '%s' failed", command.c_str());
   }
-  if (letters_in(errors.path()) > 0) {
-    remove_file(output.path());
-    return report_here("Exec '%s' failed", command.c_str());
-  }
-  copy_file_to(output.path(), current_output());
+  if (letters_in(errors.descriptor()) > 0) return report_here("Exec '%s' failed", command.c_str());
+  copy_descriptor_to(output.descriptor(), current_output());
   return 0;
 }
 
@@ -202,32 +189,30 @@ int report_command_failure(const std::string& word) {
   return report_here("'%s' command failure", word.c_str());
 }
 
+// A program that ended through the Ctrl-C the engine noted as well: the
+// interrupt is reported, not the program's failure.
+bool ended_by_interrupt(const RunResult& result) {
+  return g_interrupt_pending && result.status == 128 + SIGINT;
+}
+
 // Output on the console: the command writes to the engine's own outputs.
 int run_on_console(const std::string& line, const char* word) {
   RunResult result = run_shell(line);
   if (result.error != 0) return report_start_failure(result.error);
-  if (result.status != 0) return report_command_failure(word);
+  if (result.status != 0 && !ended_by_interrupt(result)) return report_command_failure(word);
   return 0;
 }
 
 // Output redirected: the command's standard output goes to the capture
 // file, which is copied into the current output stream and deleted.
 int run_captured(const std::string& line, const std::string& name, FILE* out) {
-  ScopedRemoval capture(work_file_name("SYS"));
-  remove_file(capture.path());
-  FILE* file = open_work_file(capture.path(), "w");
-  if (!file) return report_start_failure(errno ? errno : EACCES);
-  RunResult result = run_shell(line, ChildStreams{-1, ::fileno(file), -1});
-  std::fclose(file);
-  if (result.error != 0) {
-    remove_file(capture.path());
-    return report_start_failure(result.error);
-  }
-  if (result.status != 0) {
-    remove_file(capture.path());
-    return report_command_failure(name);
-  }
-  copy_file_to(capture.path(), out);
+  TemporaryWorkFile capture(work_file_name("SYS"));
+  if (capture.descriptor() < 0) return report_start_failure(capture.error());
+  RunResult result = run_shell(line, ChildStreams{-1, capture.descriptor(), -1});
+  if (result.error != 0) return report_start_failure(result.error);
+  if (ended_by_interrupt(result)) return 0;
+  if (result.status != 0) return report_command_failure(name);
+  copy_descriptor_to(capture.descriptor(), out);
   return 0;
 }
 

@@ -14,7 +14,9 @@
 #include <cstring>
 
 #include "engine/external/process.h"
+#include "engine/frame/emergency.h"
 #include "engine/frame/file_changes.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
 #include "engine/screen/console.h"
@@ -94,7 +96,14 @@ class SpawnActions {
       if (fd < 0) continue;
       if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd, target)) return rc;
     }
-    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    int first_closed = kReservedInstanceDescriptor;
+    if (streams.reserved >= 0) {
+      if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, streams.reserved,
+                                                      kReservedInstanceDescriptor))
+        return rc;
+      ++first_closed;
+    }
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, first_closed);
   }
 
  private:
@@ -133,6 +142,22 @@ class TerminalHandover {
   TerminalHandover& operator=(const TerminalHandover&) = delete;
 };
 
+// Holds back every signal for its lifetime.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
 // What a program did is not known: files may have changed.
 int wait_for(pid_t pid) {
   int status = 0;
@@ -154,9 +179,16 @@ std::string command_processor() {
 
 }  // namespace
 
+ScopedRemoval::ScopedRemoval(std::string path)
+    : path_(std::move(path)), emergency_slot_(emergency_note_file(path_)) {}
+
 ScopedRemoval::~ScopedRemoval() {
   if (!path_.empty()) ::unlink(path_.c_str());
+  emergency_forget_file(emergency_slot_);
 }
+
+TemporaryWorkFile::TemporaryWorkFile(const std::string& path)
+    : removal_(path), fd_(create_work_descriptor(path)), error_(fd_.get() < 0 ? errno : 0) {}
 
 UniqueDescriptor::~UniqueDescriptor() {
   if (fd_ >= 0) ::close(fd_);
@@ -202,10 +234,18 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
   std::vector<char*> envp = pointer_vector(env_texts);
   TerminalHandover handover;
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
-                         envp.data());
+  int rc = 0;
+  {
+    // A fatal signal ends the child too: it is noted before any signal
+    // can arrive.
+    SignalsHeld held;
+    rc = ::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
+                       envp.data());
+    if (rc == 0) emergency_note_child(pid);
+  }
   if (rc != 0) return {-1, rc};
   int status = wait_for(pid);
+  emergency_note_child(0);
   if (status < 0) return {-1, errno ? errno : ECHILD};
   return {status, 0};
 }
@@ -253,21 +293,21 @@ int is_runnable(const char* word) {
   return find_program(word).empty() ? 0 : 1;
 }
 
-int open_read_descriptor(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+bool copy_descriptor_to(int fd, FILE* out) {
+  std::array<char, 4096> buffer{};
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (out) std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out);
+    offset += n;
+  }
 }
 
 bool copy_file_to(const std::string& path, FILE* out) {
   UniqueDescriptor fd(open_read_descriptor(path));
-  if (fd.get() < 0) return false;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out) std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out);
-  }
-  return true;
+  return fd.get() >= 0 && copy_descriptor_to(fd.get(), out);
 }
 
 }  // namespace vorn

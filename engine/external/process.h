@@ -5,11 +5,9 @@
 #include <utility>
 #include <vector>
 
-namespace vorn {
+#include "engine/frame/instance.h"
 
-// The environment variable through which an engine tells the child engine
-// of `exec -err` the instance number to take.
-inline constexpr const char* kChildInstanceVariable = "VORN_INSTANCE";
+namespace vorn {
 
 // exec/sh and the fall-back: tok[1] is the program or command word.
 int run_external(int count, char** tok);
@@ -32,13 +30,16 @@ std::vector<std::string> build_environment_block();
 std::string shell_quote(const std::string& text);
 
 // The process interface. A child's standard stream is the engine's own
-// where the descriptor is -1; every other descriptor of the engine is closed
-// in the child.
+// where the descriptor is -1; `reserved`, when set, reaches the child as
+// descriptor 3 (a child engine's reserved instance); every other descriptor
+// of the engine is closed in the child.
 struct ChildStreams {
   int in = -1;
   int out = -1;
   int err = -1;
+  int reserved = -1;
 };
+
 
 // Outcome of a run: the exit code (128 + signal for a killed program), or
 // -1 with `error` holding the errno of a start that failed.
@@ -58,16 +59,18 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
 RunResult run_shell(const std::string& line, const ChildStreams& streams = {});
 
 // Work files that programs read or write.
-// Opens a file for reading without following a symbolic link; -1 on failure.
-int open_read_descriptor(const std::string& path);
 // Copies a file byte for byte into the stream; false when it cannot be opened.
 bool copy_file_to(const std::string& path, FILE* out);
+// Copies the whole file behind a descriptor (from its start) into the
+// stream; false when it cannot be read.
+bool copy_descriptor_to(int fd, FILE* out);
 
 // Deletes its file when it goes out of scope, so every path (an error
-// report, a recovery jump) removes the work file.
+// report, a recovery jump) removes the work file; a fatal signal meanwhile
+// deletes it too.
 class ScopedRemoval {
  public:
-  explicit ScopedRemoval(std::string path) : path_(std::move(path)) {}
+  explicit ScopedRemoval(std::string path);
   ~ScopedRemoval();
   ScopedRemoval(const ScopedRemoval&) = delete;
   ScopedRemoval& operator=(const ScopedRemoval&) = delete;
@@ -75,6 +78,7 @@ class ScopedRemoval {
 
  private:
   std::string path_;
+  int emergency_slot_;
 };
 
 // Owns a file descriptor; closes it when it goes out of scope.
@@ -88,6 +92,25 @@ class UniqueDescriptor {
 
  private:
   int fd_;
+};
+
+// A work file made for one run of a program (a capture or pipe result
+// file): created safely, written and read back through its descriptor, and
+// deleted when it goes out of scope.
+class TemporaryWorkFile {
+ public:
+  explicit TemporaryWorkFile(const std::string& path);
+  TemporaryWorkFile(const TemporaryWorkFile&) = delete;
+  TemporaryWorkFile& operator=(const TemporaryWorkFile&) = delete;
+  // -1 when it could not be made; error() is then the errno.
+  int descriptor() const { return fd_.get(); }
+  int error() const { return error_; }
+  const std::string& path() const { return removal_.path(); }
+
+ private:
+  ScopedRemoval removal_;
+  UniqueDescriptor fd_;
+  int error_;
 };
 
 }  // namespace vorn

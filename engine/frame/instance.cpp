@@ -2,18 +2,22 @@
 // out. Engines that are not nested may run at the same time, so the file is
 // read and rewritten under an exclusive lock, and each engine holds a lock on
 // its command work file for its whole run; a number whose command work file
-// is locked belongs to a running engine and is skipped.
+// is locked belongs to a running engine (or is reserved for a child engine)
+// and is skipped.
 #include "engine/frame/instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/frame/emergency.h"
 #include "engine/frame/limits.h"
 #include "engine/frame/paths.h"
 #include "engine/frame/workfiles.h"
@@ -26,10 +30,23 @@ int g_cmd_lock_fd = -1;
 
 std::string instance_file_name() { return g_paths.work_dir + "WK000.PID"; }
 
-// Opens and locks the instance file; -1 when it cannot be created.
-int lock_instance_file() {
-  int fd = ::open(instance_file_name().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool own_single_regular_file(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Opens (with `create`, makes) and locks the instance file; -1 when it
+// cannot be opened, or when what stands under its name is not this user's
+// own regular file with one name: a file another user planted is neither
+// read, written nor locked.
+int lock_instance_file(bool create = true) {
+  int fd = ::open(instance_file_name().c_str(),
+                  O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !own_single_regular_file(st)) {
+    ::close(fd);
+    return -1;
+  }
   ::flock(fd, LOCK_EX);
   return fd;
 }
@@ -42,49 +59,84 @@ void unlock_instance_file(int fd) {
 // The number in the file, or -1 when it holds none.
 int read_instance_number(int fd) {
   char buf[16] = {};
-  ::lseek(fd, 0, SEEK_SET);
-  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
   if (n <= 0) return -1;
   buf[n] = 0;
   return std::atoi(buf);
 }
 
+// The line is written over the old one before the file is cut to it, so a
+// failed write leaves the old line.
 bool write_instance_number(int fd, int number) {
   char line[128];
   int n = std::snprintf(line, sizeof line, "%d %s\n", number, kIdentLine);
-  if (::ftruncate(fd, 0) != 0) return false;
-  return ::pwrite(fd, line, static_cast<size_t>(n), 0) == n;
+  return ::pwrite(fd, line, static_cast<size_t>(n), 0) == n && ::ftruncate(fd, n) == 0;
+}
+
+bool file_is_empty(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && st.st_size == 0;
 }
 
 int wrap(int n) { return ((n % kInstanceCount) + kInstanceCount) % kInstanceCount; }
 
-// The first number from `start` on whose engine is not running; -1 if none.
-int first_free_from(int start) {
+// Makes the command work file of a number afresh and locks it; -1 when the
+// name cannot be taken.
+int lock_command_file(int instance) {
+  std::string name = work_file_name(instance, "CMD");
+  ::unlink(name.c_str());
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Locks the command work file of the first number from `start` on that no
+// running engine holds (a number whose file cannot be made is passed over).
+// The descriptor, with the number in `number`; -1 when there is none.
+int lock_first_free(int start, int& number) {
   for (int i = 0; i < kInstanceCount; ++i) {
     int candidate = wrap(start + i);
-    if (!instance_held(candidate)) return candidate;
+    if (instance_held(candidate)) continue;
+    int fd = lock_command_file(candidate);
+    if (fd >= 0) {
+      number = candidate;
+      return fd;
+    }
   }
   return -1;
 }
 
-int child_instance_from_environment() {
-  const char* value = std::getenv("VORN_INSTANCE");
-  if (!value || !*value) return -1;
-  char* end = nullptr;
-  long n = std::strtol(value, &end, 10);
-  if (*end || n < 0 || n >= kInstanceCount) return -1;
-  return static_cast<int>(n);
+// The number a parent engine reserved (VORN_INSTANCE), or -1. The variable
+// is meant for this start only and is removed.
+int requested_instance() {
+  const char* value = std::getenv(kChildInstanceVariable);
+  int number = -1;
+  if (value && *value) {
+    char* end = nullptr;
+    long n = std::strtol(value, &end, 10);
+    if (!*end && n >= 0 && n < kInstanceCount) number = static_cast<int>(n);
+  }
+  ::unsetenv(kChildInstanceVariable);
+  return number;
 }
 
-bool lock_command_file(int instance) {
-  std::string name = work_file_name(instance, "CMD");
-  ::unlink(name.c_str());
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
+// The reservation is real when the inherited descriptor is the command
+// work file of that number, this user's, and its lock is the one the
+// parent took (a lock held through another open file would refuse it).
+bool adopt_reservation(int number) {
+  const int fd = kReservedInstanceDescriptor;
+  struct stat held {}, named {};
+  if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
     return false;
-  }
+  if (::lstat(work_file_name(number, "CMD").c_str(), &named) != 0 ||
+      named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+    return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   g_cmd_lock_fd = fd;
   return true;
 }
@@ -93,7 +145,7 @@ bool lock_command_file(int instance) {
 
 bool instance_held(int instance) {
   std::string name = work_file_name(instance, "CMD");
-  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
   if (!held) ::flock(fd, LOCK_UN);
@@ -102,33 +154,48 @@ bool instance_held(int instance) {
 }
 
 InstanceResult take_instance_number() {
+  const int requested = requested_instance();
   int fd = lock_instance_file();
-  if (fd < 0) return {InstanceStatus::kNotWritable, 0};
-  int chosen = child_instance_from_environment();
-  if (chosen < 0) {
+  if (fd < 0) return {InstanceStatus::kNotWritable, 0, false};
+  const bool was_empty = file_is_empty(fd);
+  InstanceResult result{InstanceStatus::kAllInUse, 0, false};
+  int number = -1;
+  if (requested >= 0 && adopt_reservation(requested)) {
+    number = requested;
+    result.reserved = true;
+  } else {
     int last = read_instance_number(fd);
-    chosen = first_free_from(last < 0 ? 0 : last + 1);
+    int start = requested >= 0 ? requested : last < 0 ? 0 : last + 1;
+    g_cmd_lock_fd = lock_first_free(start, number);
   }
-  InstanceResult result{InstanceStatus::kAllInUse, 0};
-  if (chosen >= 0) {
-    if (!write_instance_number(fd, chosen))
-      result.status = InstanceStatus::kNotWritable;
-    else if (!lock_command_file(chosen))
-      result.status = InstanceStatus::kNotWritable;
-    else
-      result = {InstanceStatus::kOk, chosen};
+  if (number >= 0 && !write_instance_number(fd, number)) {
+    result.status = InstanceStatus::kNotWritable;
+    ::close(g_cmd_lock_fd);
+    g_cmd_lock_fd = -1;
+    remove_file(work_file_name(number, "CMD"));
+    // A file made only now is not left behind empty.
+    if (was_empty) ::unlink(instance_file_name().c_str());
+  } else if (number >= 0) {
+    result = {InstanceStatus::kOk, number, result.reserved};
   }
   unlock_instance_file(fd);
   return result;
 }
 
-int next_free_instance() {
-  int fd = lock_instance_file();
-  int last = fd >= 0 ? read_instance_number(fd) : -1;
-  int start = last < 0 ? g_instance + 1 : last + 1;
-  int chosen = first_free_from(start);
-  if (fd >= 0) unlock_instance_file(fd);
-  return chosen < 0 ? wrap(g_instance + 1) : chosen;
+FILE* fresh_command_file() {
+  if (g_cmd_lock_fd < 0) return recreate_work_file("CMD");
+  int fd = ::fcntl(g_cmd_lock_fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::rewind(f);
+  write_section_mark(f);
+  std::fflush(f);
+  std::rewind(f);
+  return f;
 }
 
 // The file is opened for writing with create: a nested engine with the
@@ -141,9 +208,7 @@ void release_instance_number() {
       write_instance_number(fd, g_instance - 1);
       unlock_instance_file(fd);
     }
-  } else if (int fd = ::open(instance_file_name().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-             fd >= 0) {
-    ::flock(fd, LOCK_EX);
+  } else if (int fd = lock_instance_file(false); fd >= 0) {
     ::unlink(instance_file_name().c_str());
     unlock_instance_file(fd);
   }
@@ -151,6 +216,23 @@ void release_instance_number() {
     ::close(g_cmd_lock_fd);
     g_cmd_lock_fd = -1;
   }
+}
+
+ChildInstance::ChildInstance() {
+  int fd = lock_instance_file();
+  if (fd < 0) return;
+  int last = read_instance_number(fd);
+  fd_ = lock_first_free(last < 0 ? g_instance + 1 : last + 1, number_);
+  if (fd_ < 0) number_ = -1;
+  unlock_instance_file(fd);
+  if (fd_ >= 0) emergency_slot_ = emergency_note_file(work_file_name(number_, "CMD"));
+}
+
+void ChildInstance::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  emergency_forget_file(emergency_slot_);
+  emergency_slot_ = -1;
 }
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 // The run paths: program, work directory, source directory, scripts.
 #include "engine/frame/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,13 +47,20 @@ bool readable_file(const std::string& path) { return ::access(path.c_str(), R_OK
 
 }  // namespace
 
+// The private work directory: made with mode 0700, or taken when it is the
+// user's own directory (not a link to one), its mode set back to 0700 when
+// it was opened to others.
 bool private_work_dir(std::string& dir) {
   dir = "/tmp/vorn-" + std::to_string(::getuid()) + "/";
   std::string path = dir.substr(0, dir.size() - 1);
   if (::mkdir(path.c_str(), 0700) == 0) return true;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+  bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+  if (own && (st.st_mode & 07777) != 0700) own = ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  return own;
 }
 
 bool set_run_paths(const char* argv0) {

@@ -1,8 +1,11 @@
 #include "engine/frame/workfiles.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/frame/paths.h"
@@ -13,6 +16,38 @@ int g_instance = 0;
 FILE* g_cmd_file = nullptr;
 FILE* g_loop_file = nullptr;
 
+namespace {
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// A file without a name: in the work directory when its file system allows
+// it, else in memory.
+int unnamed_work_descriptor(const std::string& path) {
+  int fd = ::open(directory_of(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  return ::memfd_create("vorn-work-file", MFD_CLOEXEC);
+}
+
+// Opens without following a link or waiting on a FIFO, and keeps only a
+// regular file.
+int open_regular(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::string work_file_name(int instance, const char* suffix) {
   char name[32];
   std::snprintf(name, sizeof name, "WK%3.3d.%s", instance, suffix);
@@ -21,16 +56,23 @@ std::string work_file_name(int instance, const char* suffix) {
 
 std::string work_file_name(const char* suffix) { return work_file_name(g_instance, suffix); }
 
+int create_work_descriptor(const std::string& path) {
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  return unnamed_work_descriptor(path);
+}
+
+int open_read_descriptor(const std::string& path) { return open_regular(path, O_RDONLY); }
+
 FILE* open_work_file(const std::string& path, const char* mode) {
-  int flags = O_NOFOLLOW | O_CLOEXEC;
-  bool update = std::strchr(mode, '+') != nullptr;
+  int fd = -1;
   switch (mode[0]) {
-    case 'r': flags |= update ? O_RDWR : O_RDONLY; break;
-    case 'w': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    case 'w': fd = create_work_descriptor(path); break;
+    case 'r': fd = open_regular(path, std::strchr(mode, '+') ? O_RDWR : O_RDONLY); break;
+    case 'a': fd = open_regular(path, O_WRONLY | O_CREAT | O_APPEND); break;
     default: return nullptr;
   }
-  int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return nullptr;
   FILE* f = ::fdopen(fd, mode);
   if (!f) ::close(fd);
@@ -51,6 +93,21 @@ FILE* recreate_work_file(const char* suffix) {
   std::fflush(f);
   std::rewind(f);
   return f;
+}
+
+int stream_write_error(FILE* stream) {
+  if (!stream) return 0;
+  // A write that failed earlier most likely left its errno.
+  int error = std::ferror(stream) ? errno : 0;
+  bool failed = error != 0 || std::ferror(stream);
+  errno = 0;
+  if (std::fflush(stream) != 0) {
+    failed = true;
+    if (errno) error = errno;
+  }
+  std::clearerr(stream);
+  if (!failed) return 0;
+  return error ? error : EIO;
 }
 
 }  // namespace vorn

@@ -1,5 +1,6 @@
-// The work files of this engine's instance: names, safe opening, and the
-// section mark that closes each section of the command and loop work files.
+// The work files of this engine's instance: names, safe creation and
+// opening, the write check, and the section mark that closes each section
+// of the command and loop work files.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -18,12 +19,26 @@ void write_section_mark(FILE* stream);
 std::string work_file_name(const char* suffix);
 std::string work_file_name(int instance, const char* suffix);
 
-// Opens a work file for writing (mode "w", "a", "w+b" ...) without
-// following a symbolic link planted at its name; mode 0600.
+// Creates a work file for reading and writing: what stands under the name
+// is removed and the file is made exclusively (no link followed, mode
+// 0600), so nothing another user planted there is ever opened. When the
+// name cannot be freed (another user's file in a shared directory), the
+// file is made without a name. A descriptor, or -1 with errno.
+int create_work_descriptor(const std::string& path);
+// Opens a work file: modes "w" and "w+" create it as above; "r" and "a"
+// open an existing regular file without following a symbolic link and
+// without waiting on a FIFO ("a" creates it when it is missing).
 FILE* open_work_file(const std::string& path, const char* mode);
+// A regular file opened for reading without following a symbolic link or
+// waiting on a FIFO; -1 otherwise.
+int open_read_descriptor(const std::string& path);
 // Deletes a file if it exists.
 void remove_file(const std::string& path);
-// Recreates a work file: delete, open for update, section mark, rewind.
+// Recreates a work file: created as above, section mark, rewound.
 FILE* recreate_work_file(const char* suffix);
+// The stream's writes since the last check: flushed, and 0 when all of them
+// reached the file, else the errno of the failure (EIO when it is no longer
+// known). The error indicator is cleared.
+int stream_write_error(FILE* stream);
 
 }  // namespace vorn

@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ int refuse_redirection() { return report_here("Illegal output redirection"); }
 int open_file_target(const char* part, size_t from, RedirectKind kind) {
   g_redirect_kind = kind;
   std::string target;
-  if (!collect(part, from, is_name_byte, target)) return refuse_redirection();
+  if (!collect(part, from, is_name_byte, target) || target.empty()) return refuse_redirection();
   g_ctx.redirection_target = target;
   if (names_one_of(target, "stdout", "STDOUT") || names_one_of(target, "con", "CON")) {
     g_ctx.current_output = console_stream();
@@ -78,15 +79,12 @@ int open_file_target(const char* part, size_t from, RedirectKind kind) {
   return 0;
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// A work file opened safely (no symbolic link followed, mode 0600) and
-// recorded in the tracked-file table as it is: its path is not rewritten
-// as a redirection target would be.
+// A work file created safely (see create_work_descriptor) and recorded in
+// the tracked-file table as it is: its path is not rewritten as a
+// redirection target would be. It is open for reading too, so the pipe
+// command reads what the statement wrote through the same file.
 FILE* open_tracked_work_file(const std::string& path) {
-  return track_stream(open_work_file(path, "w"));
+  return track_stream(open_work_file(path, "w+"));
 }
 
 int open_pipe(const char* part) {
@@ -130,15 +128,60 @@ FILE* base_output() { return g_ctx.base_output ? g_ctx.base_output : console_str
 // into the base output stream (the engine's output is not the console).
 void run_into_result_file(const std::string& command, int input,
                           const ScopedRemoval& pipe) {
-  ScopedRemoval result(work_file_name("TMP"));
+  TemporaryWorkFile result(work_file_name("TMP"));
   g_ctx.current_output = g_ctx.base_output;
-  {
-    std::unique_ptr<FILE, FileCloser> file(open_work_file(result.path(), "w"));
-    if (!file) return;
-    run_shell(command, ChildStreams{input, ::fileno(file.get()), -1});
-  }
+  if (result.descriptor() < 0) return;
+  run_shell(command, ChildStreams{input, result.descriptor(), -1});
   ::unlink(pipe.path().c_str());
-  copy_file_to(result.path(), current_output());
+  copy_descriptor_to(result.descriptor(), current_output());
+}
+
+// The failure of a redirection file: the message of its opening.
+int report_redirection_failure(bool append) {
+  return report_here(append ? "Cannot append file '%s'" : "Cannot create file '%s'",
+                     g_ctx.redirection_target.c_str());
+}
+
+int report_write_failure(int error) { return report_here(std::strerror(error)); }
+
+// Closes a tracked redirection or pipe file; the errno of a write or close
+// that failed, or 0.
+int close_checked(FILE* stream) {
+  int error = stream_write_error(stream);
+  errno = 0;
+  if (close_tracked(stream) != 0 && errno && !error) error = errno;
+  return error;
+}
+
+bool opened_for_append(FILE* stream) {
+  int flags = ::fcntl(::fileno(stream), F_GETFL);
+  return flags >= 0 && (flags & O_APPEND);
+}
+
+// The pipe file is written: the pipe command runs on it, unless a write
+// failed, which ends the statement.
+int finish_pipe(FILE* pipe, OutputFailures failures) {
+  --g_pipe_counter;
+  g_ctx.pipe_stream = nullptr;
+  g_ctx.current_output = g_ctx.base_output;
+  const std::string pipe_file = g_ctx.pipe_name;
+  const std::string command = g_ctx.redirection_target;
+  UniqueDescriptor input(::fcntl(::fileno(pipe), F_DUPFD_CLOEXEC, 0));
+  int error = close_checked(pipe);
+  if (error || input.get() < 0) {
+    remove_file(pipe_file);
+    if (failures == OutputFailures::kIgnore) return 0;
+    return report_write_failure(error ? error : errno);
+  }
+  run_pipe_command(pipe_file, input.get(), command);
+  return 0;
+}
+
+// Standard output failed since the last check.
+int console_failure() {
+  FILE* console = console_stream();
+  if (!std::ferror(console)) return 0;
+  return stream_write_error(console);
 }
 
 }  // namespace
@@ -150,7 +193,7 @@ int open_statement_output(const char* part) {
   return open_pipe(part);
 }
 
-void run_pipe_command(const std::string& pipe_file, const std::string& command) {
+void run_pipe_command(const std::string& pipe_file, int pipe_input, const std::string& command) {
   ScopedRemoval pipe(pipe_file);
   std::vector<char> buffer(command.begin(), command.end());
   buffer.push_back('\0');
@@ -159,9 +202,8 @@ void run_pipe_command(const std::string& pipe_file, const std::string& command) 
 
   // The pipe file is the standard input of the whole command line, so
   // every stage of a further pipe reads the statement's output.
-  UniqueDescriptor input(open_read_descriptor(pipe_file));
-  UniqueDescriptor nothing(input.get() < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1);
-  const int in = input.get() >= 0 ? input.get() : nothing.get();
+  ::lseek(pipe_input, 0, SEEK_SET);
+  const int in = pipe_input;
 
   if (is_console_stream(base_output())) {
     g_ctx.current_output = console_stream();
@@ -176,26 +218,28 @@ void run_pipe_command(const std::string& pipe_file, const std::string& command) 
   }
 }
 
-void finish_output() {
+int finish_output(OutputFailures failures) {
   FILE* out = g_ctx.current_output;
-  if (!out) return;
+  const bool report = failures == OutputFailures::kReport;
+  if (!out) return 0;
   if (same_stream(out, g_ctx.base_output) || same_stream(out, g_cmd_file) ||
-      same_stream(out, g_loop_file))
-    return;
-  if (out == g_ctx.pipe_stream) {
-    --g_pipe_counter;
-    std::fflush(out);
-    close_tracked(out);
-    g_ctx.pipe_stream = nullptr;
-    g_ctx.current_output = g_ctx.base_output;
-    const std::string pipe_file = g_ctx.pipe_name;
-    const std::string command = g_ctx.redirection_target;
-    run_pipe_command(pipe_file, command);
-    return;
+      same_stream(out, g_loop_file)) {
+    int error = report && is_console_stream(out) ? console_failure() : 0;
+    return error ? report_write_failure(error) : 0;
   }
-  std::fflush(out);
-  if (out != stderr && !is_console_stream(out)) close_tracked(out);
+  if (out == g_ctx.pipe_stream) return finish_pipe(out, failures);
   g_ctx.current_output = g_ctx.base_output;
+  if (out == stderr) {
+    std::fflush(out);
+    return 0;
+  }
+  if (is_console_stream(out)) {
+    int error = report ? stream_write_error(out) : 0;
+    return error ? report_write_failure(error) : 0;
+  }
+  const bool append = opened_for_append(out);
+  int error = close_checked(out);
+  return error && report ? report_redirection_failure(append) : 0;
 }
 
 }  // namespace vorn

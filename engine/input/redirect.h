@@ -14,11 +14,18 @@ extern int g_pipe_counter;
 // '>' on, or the text after '|'). Returns 0, or the result of the error
 // report when the target could not be opened (the statement must not run).
 int open_statement_output(const char* part);
+// Whether finish_output reports a write that failed. While another error
+// is being reported, only the first one counts.
+enum class OutputFailures { kReport, kIgnore };
 // After a statement: runs a pending pipe command or closes the redirection.
-void finish_output();
+// A write or close of the redirection or pipe file, or a write to standard
+// output, that failed is reported (then the pipe command does not run); the
+// result of that report, else 0.
+int finish_output(OutputFailures failures = OutputFailures::kReport);
 
-// Runs the command after '|' with the pipe file as its standard input.
-void run_pipe_command(const std::string& pipe_file, const std::string& command);
+// Runs the command after '|' with the pipe file (open at `pipe_input`) as
+// its standard input; the pipe file is deleted afterwards.
+void run_pipe_command(const std::string& pipe_file, int pipe_input, const std::string& command);
 
 
 }  // namespace vorn

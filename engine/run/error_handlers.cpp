@@ -26,7 +26,7 @@ void record_error(const std::string& message, const std::string& location) {
 
 void leave_for_console() {
   close_source();
-  finish_output();
+  finish_output(OutputFailures::kIgnore);
   g_ctx.base_output = console_stream();
   g_ctx.current_output = console_stream();
   console_prepare();

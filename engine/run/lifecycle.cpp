@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "engine/commands/loop_table.h"
 #include "engine/external/process.h"
 #include "engine/frame/debugger.h"
+#include "engine/frame/emergency.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/execution_context.h"
 #include "engine/frame/instance.h"
@@ -45,6 +47,20 @@ bool g_instance_taken = false;
 bool g_script_failed = false;  // script mode ended by a recovery jump
 int g_exit_status = -1;        // given by exit N; -1: the run's own status
 
+// A closed standard descriptor would be taken by the next file the engine
+// opens (a work file), which would then be read as standard input or
+// written as standard output: each closed one is opened on /dev/null.
+void open_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 const char* kDashLine = "----------------------------------------------------------\n";
 
 void delete_work_files();
@@ -54,21 +70,18 @@ std::string digit_suffix(char letter, int digit) {
   return {letter, static_cast<char>('0' + digit)};
 }
 
-// Names and texts for a cleanup from a signal handler, made in advance so
-// the handler only calls unlink, open and write.
-std::vector<std::string> g_cleanup_files;
-std::string g_instance_file;
-std::string g_instance_line;
-
+// A fatal signal deletes every work file of this instance and hands the
+// number back; the names and the instance line are made now.
 void prepare_emergency_cleanup() {
-  for (const char* suffix : {"TMP", "CMD", "LPP"}) g_cleanup_files.push_back(work_file_name(suffix));
+  std::vector<std::string> files;
+  for (const char* suffix : {"TMP", "CMD", "LPP", "SYS", "ERR"}) files.push_back(work_file_name(suffix));
   for (int i = 0; i < 10; ++i) {
-    g_cleanup_files.push_back(work_file_name(digit_suffix('P', i).c_str()));
-    g_cleanup_files.push_back(work_file_name(digit_suffix('T', i).c_str()));
+    files.push_back(work_file_name(digit_suffix('P', i).c_str()));
+    files.push_back(work_file_name(digit_suffix('T', i).c_str()));
   }
-  g_instance_file = g_paths.work_dir + "WK000.PID";
-  if (g_instance > 0)
-    g_instance_line = std::to_string(g_instance - 1) + " " + kIdentLine + "\n";
+  std::string line;
+  if (g_instance > 0) line = std::to_string(g_instance - 1) + " " + kIdentLine + "\n";
+  emergency_prepare(std::move(files), g_paths.work_dir + "WK000.PID", std::move(line));
 }
 
 [[noreturn]] void fatal_block() {
@@ -95,6 +108,18 @@ void prepare_emergency_cleanup() {
   std::exit(1);
 }
 
+// Output that never reached standard output fails the run: it is reported
+// as an error is.
+bool standard_output_lost() {
+  int error = stream_write_error(console_stream());
+  if (!error && console_stream() != stdout) error = stream_write_error(stdout);
+  if (!error) return false;
+  std::fprintf(stderr, "%s - %s ( From : console )\n", g_options.error_prefix.c_str(),
+               std::strerror(error));
+  std::fflush(stderr);
+  return true;
+}
+
 void delete_pipe_files() {
   for (int i = 0; i < 10; ++i) {
     remove_file(work_file_name(digit_suffix('P', i).c_str()));
@@ -102,12 +127,11 @@ void delete_pipe_files() {
 }
 
 // The command work file keeps its name for the whole run (its lock marks the
-// instance as running), so it is truncated rather than deleted.
+// instance as running), so it is emptied rather than deleted.
 void create_work_files() {
   if (g_cmd_file) std::fclose(g_cmd_file);
   if (g_loop_file) std::fclose(g_loop_file);
-  remove_file(work_file_name("LPP"));
-  g_cmd_file = recreate_work_file("CMD");
+  g_cmd_file = fresh_command_file();
   g_loop_file = recreate_work_file("LPP");
   if (!g_cmd_file || !g_loop_file) fatal_block();
 }
@@ -115,6 +139,7 @@ void create_work_files() {
 void delete_work_files() {
   if (!g_instance_taken) return;
   g_instance_taken = false;
+  emergency_disarm();
   remove_file(work_file_name("TMP"));
   remove_file(work_file_name("CMD"));
   remove_file(work_file_name("LPP"));
@@ -125,21 +150,35 @@ void delete_work_files() {
   release_instance_number();
 }
 
+// Taken over from the parent engine: the capture files are this engine's
+// standard output and standard error already.
+bool g_reserved_instance = false;
+
 void start_instance() {
   InstanceResult r = take_instance_number();
   if (r.status != InstanceStatus::kOk) fatal_block();
   g_instance = r.instance;
+  g_reserved_instance = r.reserved;
   g_instance_taken = true;
   prepare_emergency_cleanup();
 }
 
-// Child engine (-err/-efile): run the command with both outputs captured.
-void run_child_engine(int argc, char** argv) {
+// A child engine started by hand makes its capture files itself, safely.
+bool open_own_capture_files() {
   std::fflush(stdout);
   std::fflush(stderr);
-  if (!std::freopen(work_file_name("ERR").c_str(), "w", stderr) ||
-      !std::freopen(work_file_name("SYS").c_str(), "w", stdout))
-    engine_shutdown();
+  for (auto [suffix, target] : {std::pair{"SYS", STDOUT_FILENO}, std::pair{"ERR", STDERR_FILENO}}) {
+    int fd = create_work_descriptor(work_file_name(suffix));
+    if (fd < 0) return false;
+    ::dup2(fd, target);
+    ::close(fd);
+  }
+  return true;
+}
+
+// Child engine (-err/-efile): run the command with both outputs captured.
+void run_child_engine(int argc, char** argv) {
+  if (!g_reserved_instance && !open_own_capture_files()) return;
   try {
     check_limit(argc, kArgCountLimit, "arg count");
     std::vector<char*> tok(static_cast<size_t>(kVectorEntries) + 1, g_empty_text);
@@ -215,22 +254,6 @@ void clear_run_state() {
   g_pipe_counter = 0;
 }
 
-void emergency_cleanup() {
-  if (!g_instance_taken) return;
-  g_instance_taken = false;
-  for (const std::string& name : g_cleanup_files) ::unlink(name.c_str());
-  if (g_instance_line.empty()) {
-    ::unlink(g_instance_file.c_str());
-    return;
-  }
-  int fd = ::open(g_instance_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ssize_t ignored = ::write(fd, g_instance_line.data(), g_instance_line.size());
-    (void)ignored;
-    ::close(fd);
-  }
-}
-
 void turn_reset() {
   if (g_echo_stream && g_echo_stream != console_stream()) {
     std::fclose(g_echo_stream);
@@ -277,7 +300,9 @@ void turn_reset() {
   console::setcursortype(2);
   std::fflush(nullptr);
   console::restore_terminal();
-  std::exit(g_exit_status >= 0 ? g_exit_status : g_script_failed ? 1 : 0);
+  int status = g_exit_status >= 0 ? g_exit_status : g_script_failed ? 1 : 0;
+  if (standard_output_lost() && status == 0) status = 1;
+  std::exit(status);
 }
 
 void engine_test_init() {
@@ -291,6 +316,7 @@ void engine_test_init() {
 
 // The environment is the process's own (getenv, setenv), so envp is not kept.
 [[noreturn]] void engine_main(int argc, char** argv, char** /*envp*/) {
+  open_closed_standard_descriptors();
   // A child engine's outputs are capture files: it never takes the terminal.
   bool child = argc > 1 && (option_match(argv[1], "-err") || option_match(argv[1], "-efile"));
   console::init(!child);
@@ -308,8 +334,10 @@ void engine_test_init() {
   install_signal_handlers();
   g_echo_stream = console_stream();
   create_work_files();
-  remove_file(work_file_name("ERR"));
-  remove_file(work_file_name("SYS"));
+  if (!g_reserved_instance) {
+    remove_file(work_file_name("ERR"));
+    remove_file(work_file_name("SYS"));
+  }
   clear_run_state();
   try {
     run_course(argc, argv);

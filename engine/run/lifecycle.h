@@ -7,9 +7,6 @@ namespace vorn {
 // the screen restored, hook 3, then the process ends (status 1 when script
 // mode ended through an error).
 [[noreturn]] void engine_shutdown();
-// Deletes the work files and hands the instance number back; safe to call
-// from a signal handler.
-void emergency_cleanup();
 // The reset before every prompt turn and script mode: the statement echo
 // file and tracked files closed (the work files made fresh when a statement
 // left them in use), the argument stack and the loops released, both

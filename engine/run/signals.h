@@ -1,5 +1,5 @@
-// The signal handlers: Ctrl-C is noted for the interrupt steps; fatal
-// signals clean up and put the terminal back.
+// The signal handlers: Ctrl-C is noted for the interrupt steps; every
+// signal that ends the engine cleans up first, in one way.
 #pragma once
 
 namespace vorn {

@@ -19,6 +19,8 @@ A .test file is a list of sections, each opened by a line '--- KIND [NAME]':
                        binary, $TEMP the work directory; its stdout, stderr
                        and status are compared as above
   --- keep-temp        the work directory may hold files after the run
+  --- needs-root       the test acts as a second user (nobody): run only as
+                       root, and passed untried otherwise
 
 Lines before the first section are a comment. A section's text runs to the
 next section line; add '-n' after the kind (--- stdout -n) to drop the final
@@ -129,6 +131,10 @@ def main():
                 sh = text.decode('latin-1')
             elif kind == 'keep-temp':
                 keep_temp = True
+            elif kind == 'needs-root':
+                if os.geteuid() != 0:
+                    print('PASS (untried: needs root)')
+                    return 0
             else:
                 print(f'unknown section {kind}')
                 return 2

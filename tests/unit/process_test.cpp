@@ -16,6 +16,7 @@
 
 #include "engine/commands/context.h"
 #include "engine/external/process.h"
+#include "engine/frame/workfiles.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/options.h"
 
