@@ -163,7 +163,6 @@ void write(const char* text, size_t length);
 void clear_to_line_end();
 // Redraws the cell in other colours, keeping its character.
 void recolour(int column, int row, int foreground, int background);
-uint8_t character_at(int column, int row);
 enum class Cursor { kHidden = 0, kSolid = 1, kNormal = 2 };
 void set_cursor(Cursor shape);
 // The console's text mode (3: 80 columns in colour).

@@ -353,10 +353,6 @@ void recolour(int column, int row, int foreground, int background) {
   console::puttext(column, row, column, row, &cell);
 }
 
-uint8_t character_at(int column, int row) {
-  return static_cast<uint8_t>(console::cell(column, row) & 0xFF);
-}
-
 void set_cursor(Cursor shape) { console::setcursortype(static_cast<int>(shape)); }
 
 int text_mode() {
