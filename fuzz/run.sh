@@ -11,7 +11,7 @@ set -eu
 build=$1
 seconds=${2:-20}
 [ $# -ge 2 ] && shift 2 || shift $#
-targets=${*:-tokenizer eval pattern echo_format pairs script}
+targets=${*:-tokenizer eval pattern echo_format pairs screen_image script}
 here=$(cd "$(dirname "$0")" && pwd)
 work=${FUZZ_WORK:-$build/fuzz-work}
 mkdir -p "$work"

@@ -9,7 +9,8 @@ inputs of the script tests (script, tokenizer), the bracket expressions and
 test (eval), the texts of the pattern unit test in pattern, text and
 replacement triples (pattern), the format statements of the scripts and the
 echo unit test (echo_format), and the record texts of the store unit test
-(pairs). Existing seeds are replaced; other files (a grown corpus) stay.
+(pairs), the texts of the screen image unit test and the fixtures that are
+screen images (screen_image). Existing seeds are replaced; other files (a grown corpus) stay.
 """
 import hashlib
 import os
@@ -104,6 +105,10 @@ def main():
         bytes([i % 5]) + t for i, t in enumerate(cpp_strings(os.path.join(unit, 'echo_test.cpp')))]
     pairs_seeds = [b'\0\1\x7f\xfe' + t
                    for t in cpp_strings(os.path.join(unit, 'store_test.cpp')) if b' ' in t]
+    image_seeds = [t for t in cpp_strings(os.path.join(unit, 'screen_image_test.cpp'))
+                   if t.startswith(b'VORN')] + [s for s in scripts if s.startswith(b'VORN')]
+    header = b'VORN Command Interpreter - Screen and Script Host V3.0e\n'
+    image_seeds.append(header + b'0720\t1077f\n')
     counts = {
         'script': write(out_dir, 'script', scripts),
         'tokenizer': write(out_dir, 'tokenizer', scripts),
@@ -111,6 +116,7 @@ def main():
         'pattern': write(out_dir, 'pattern', pattern_seeds),
         'echo_format': write(out_dir, 'echo_format', echo_seeds),
         'pairs': write(out_dir, 'pairs', pairs_seeds),
+        'screen_image': write(out_dir, 'screen_image', image_seeds),
     }
     print(' '.join(f'{k}={v}' for k, v in counts.items()))
 
