@@ -276,6 +276,8 @@ void turn_reset() {
 }
 
 [[noreturn]] void engine_shutdown() {
+  // Checked first, while the errno of a failed write is still the last one.
+  bool output_lost = standard_output_lost();
   std::fflush(nullptr);
   close_tracked_from(0);
   close_source();
@@ -301,7 +303,8 @@ void turn_reset() {
   std::fflush(nullptr);
   console::restore_terminal();
   int status = g_exit_status >= 0 ? g_exit_status : g_script_failed ? 1 : 0;
-  if (standard_output_lost() && status == 0) status = 1;
+  output_lost = standard_output_lost() || output_lost;
+  if (output_lost && status == 0) status = 1;
   std::exit(status);
 }
 
