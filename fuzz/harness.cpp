@@ -121,6 +121,9 @@ void make_scratch_dir() {
   const std::string work = g_scratch + "work/";
   if (::mkdir(work.c_str(), 0700) != 0) std::abort();
   setenv("TEMP", work.c_str(), 1);
+  // No program starts anyway; an unknown command word is not looked for
+  // along the real PATH.
+  setenv("PATH", "/nonexistent", 1);
   g_paths.work_dir = work;
   g_paths.program = g_scratch + "vorn";
   g_paths.help_script.clear();
