@@ -2,7 +2,8 @@
 // fuzzing build, delays do not wait; the harness bounds the rest: every
 // statement counts against a budget (the debugger's stop check sees each
 // one), every byte written to standard output or standard error counts
-// against another, and files cannot grow beyond a small size.
+// against another, files cannot grow beyond a limit, and the scratch folder
+// is emptied before each input.
 #include "fuzz/harness.h"
 
 #include <fcntl.h>
@@ -40,11 +41,14 @@ namespace vorn::fuzz {
 namespace {
 
 std::string g_scratch;
+std::string g_work_dir;
 std::vector<std::string> g_saved_environment;
 int g_statements = 0;
 std::size_t g_output_bytes = 0;
 
-constexpr rlim_t kFileSizeLimit = 1 << 20;
+// Files a script may write (its folder is emptied before every input);
+// large enough for the fuzzer's own logs.
+constexpr rlim_t kFileSizeLimit = 64 << 20;
 
 ssize_t sink_write(void*, const char*, size_t size) {
   g_output_bytes += size;
@@ -114,11 +118,25 @@ void remove_scratch_dir() {
   ::nftw(g_scratch.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// What the last input left in the scratch folder (not the work directory,
+// whose files the engine keeps open), so every input starts alike.
+int remove_left_entry(const char* path, const struct stat*, int, FTW* at) {
+  if (at->level == 0) return 0;
+  if (at->level == 1 && std::strcmp(path + at->base, "work") == 0) return 0;
+  if (std::strncmp(path, g_work_dir.c_str(), g_work_dir.size()) == 0) return 0;
+  return ::remove(path);
+}
+
+void empty_scratch_dir() {
+  ::nftw(g_scratch.c_str(), remove_left_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void make_scratch_dir() {
   std::string pattern = scratch_base() + "/vorn-fuzz-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   g_scratch = pattern + "/";
   const std::string work = g_scratch + "work/";
+  g_work_dir = work;
   if (::mkdir(work.c_str(), 0700) != 0) std::abort();
   setenv("TEMP", work.c_str(), 1);
   // No program starts anyway; an unknown command word is not looked for
@@ -159,6 +177,7 @@ void init() {
 
 void reset() {
   if (::chdir(g_scratch.c_str()) != 0) std::abort();
+  empty_scratch_dir();
   restore_environment();
   close_source();
   turn_reset();
