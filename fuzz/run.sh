@@ -18,6 +18,15 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 python3 "$here/seed_corpora.py" "$here/../tests" "$work/corpus" >/dev/null
 
+# The targets' scratch folders, and what a fuzzed script writes beside
+# them, go into a folder of this run (in memory when possible).
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d "$base/vorn-fuzz-run-XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT INT TERM
+chmod 1777 "$TMPDIR"
+
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$work"
