@@ -84,11 +84,12 @@ ReaderOptions ReaderOptions::current() {
   return r;
 }
 
-bool ReaderOptions::operator==(const ReaderOptions& o) const {
+bool ReaderOptions::are_current() const {
+  const DefineOptions& o = g_options;
   return case_folding == o.case_folding && brace_quoting == o.brace_quoting &&
          var_prefix == o.var_prefix && path_sep == o.path_sep &&
-         continuation == o.continuation && modulus == o.modulus &&
-         std::strcmp(loop_word, o.loop_word) == 0;
+         continuation == o.continuation && modulus == o.modulus_char &&
+         std::strcmp(loop_word, o.loop_word.c_str()) == 0;
 }
 
 const StatementTemplate* find_template(LoadedSource& source, long offset) {

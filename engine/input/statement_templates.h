@@ -27,7 +27,8 @@ struct ReaderOptions {
   char loop_word[16] = {};
 
   static ReaderOptions current();
-  bool operator==(const ReaderOptions& o) const;
+  // The options are still these.
+  bool are_current() const;
 };
 
 struct StatementTemplate {
@@ -44,6 +45,10 @@ struct StatementTemplate {
   std::string text;       // the collected text without the inserted parts
   std::vector<Insert> inserts;
   std::string names;      // the names, each ended by a zero
+  // No quote or brace outside the inserted parts: the words are split in
+  // place (see split_words).
+  bool plain_words = false;
+
 
   const char* name_of(const Insert& insert) const { return names.c_str() + insert.name; }
 };

@@ -707,43 +707,62 @@ bool copy_quoted_word(const char* src, size_t n, size_t& i, char* dst, size_t& o
 
 namespace {
 
+// What a character is to the word split.
+enum SplitClass : uint8_t { kWordChar, kBlank, kValueMark, kQuoteChar, kTextEnd };
+
+struct SplitClasses {
+  SplitClass of[256] = {};
+  constexpr SplitClasses() {
+    for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) of[c] = kBlank;
+    of[static_cast<unsigned char>(kValueQuote)] = kValueMark;
+    for (int c : {'\'', '"', '{'}) of[c] = kQuoteChar;
+    of[0] = kTextEnd;
+  }
+};
+constexpr SplitClasses kSplit;
+
+SplitClass split_class(char c) { return kSplit.of[static_cast<unsigned char>(c)]; }
+
 // True when a quote or brace stands outside the inserted values: only then
 // can a word move in the text.
 bool has_quoted_words(const char* text, size_t n) {
   bool in_value = false;
   for (size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c == kValueQuote) in_value = !in_value;
-    else if (!in_value && (c == '\'' || c == '"' || c == '{')) return true;
+    const SplitClass c = split_class(text[i]);
+    if (c == kValueMark) in_value = !in_value;
+    else if (c == kQuoteChar && !in_value) return true;
   }
   return false;
 }
 
 // Without quoted words every word stays where it is: the blanks and the
 // value quotes become the zeros that end the words, as the copying split
-// writes them.
-void split_in_place(char* text, size_t n, int16_t& count, char** tok) {
+// writes them. The text ends with its zero.
+void split_in_place(char* text, int16_t& count, char** tok) {
   std::array<size_t, kVectorEntries + 1> lengths;
   int j = 1;
-  size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (is_blank(static_cast<unsigned char>(c))) {
-      text[i++] = 0;
+  char* p = text;
+  for (;;) {
+    SplitClass c = split_class(*p);
+    if (c == kTextEnd) break;
+    if (c == kBlank) {
+      *p++ = 0;
       continue;
     }
-    const bool value = c == kValueQuote;
-    if (value) text[i++] = 0;
     within(j + 1, kArgCountLimit, "arg count");
-    tok[j] = text + i;
-    const size_t start = i;
-    if (value) {
-      while (i < n && text[i] != kValueQuote) ++i;
+    char* start;
+    if (c == kValueMark) {
+      *p++ = 0;
+      start = p;
+      while (*p && *p != kValueQuote) ++p;
+      lengths[static_cast<size_t>(j)] = static_cast<size_t>(p - start);
+      if (*p) *p++ = 0;
     } else {
-      while (i < n && text[i] != kValueQuote && !is_blank(static_cast<unsigned char>(text[i]))) ++i;
+      start = p;
+      while ((c = split_class(*p)) == kWordChar || c == kQuoteChar) ++p;
+      lengths[static_cast<size_t>(j)] = static_cast<size_t>(p - start);
     }
-    lengths[static_cast<size_t>(j++)] = i - start;
-    if (value && i < n) text[i++] = 0;
+    tok[j++] = start;
   }
   count = static_cast<int16_t>(j);
   for (int w = 1; w < j; ++w)
@@ -759,7 +778,7 @@ int split_words(char* text, int16_t& count, char** tok) {
   const size_t n = std::strlen(text);
   within(static_cast<long>(n), kStatementBuffer, "string length");
   if (!has_quoted_words(text, n)) {
-    split_in_place(text, n, count, tok);
+    split_in_place(text, count, tok);
     return 0;
   }
   char* src = g_split_source.data();
@@ -870,6 +889,7 @@ StatementTemplate template_of(const Recording& r) {
     from = span.end;
   }
   t.text.append(g_raw.data() + from, static_cast<size_t>(g_raw_length - from));
+  t.plain_words = t.text.find_first_of("'\"{") == std::string::npos;
   return t;
 }
 
@@ -883,6 +903,9 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
   size_t length = 0;
   size_t from = 0;
   bool read_by_reader = false;
+  // A value quote inside a value would move the boundaries of the values.
+  bool marks_in_values = false;
+
   for (const StatementTemplate::Insert& insert : t.inserts) {
     const size_t literal = insert.at - from;
     std::memcpy(out + length, t.text.data() + from, literal);
@@ -900,6 +923,7 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
       item.text = out + length;
       item.failed = var_read_expand(t.name_of(insert), out + length, kStatementBuffer) != 0;
       item.length = item.failed ? 0 : std::strlen(out + length);
+      marks_in_values = marks_in_values || std::memchr(out + length, kValueQuote, item.length);
       length += item.length;
       out[length++] = kValueQuote;
     }
@@ -921,7 +945,11 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
   std::memcpy(st.text.data(), out, length);
   st.text[length] = 0;
   if (g_echo_on) echo_line(st.text.data(), length);
-  const int status = split_words(st.text.data(), st.count, st.tok);
+  int status = 0;
+  if (t.plain_words && !marks_in_values)
+    split_in_place(st.text.data(), st.count, st.tok);
+  else
+    status = split_words(st.text.data(), st.count, st.tok);
   if (st.count == 0) return status;
   st.tok[0] = identification_text();
   st.tok[st.count] = g_empty_text;
@@ -942,7 +970,7 @@ int read_statement(FILE* stream, Statement& st) {
   LoadedSource* source = nullptr;
   const long offset = whole_file_offset(stream, source);
   const StatementTemplate* known = offset >= 0 ? find_template(*source, offset) : nullptr;
-  if (known && known->options == ReaderOptions::current()) {
+  if (known && known->options.are_current()) {
     if (!known->unfit) return replay(*known, *source, stream, st);
     Reader reader(stream, st.text.data());
     return read_with(reader, st);
