@@ -15,8 +15,9 @@ Examples are fenced code blocks, told apart by their info word:
                      what it prints; the commands share one folder
   ```file NAME       a file written into the folder of the next example
 
-A script or command must end with status 0, or with 1 when its output
-shows an error line ("!? - ..."). In expected output, a line '...' matches
+A script must end with status 0, or with 1 when its output shows an error
+line ("!? - ..."); a shell command must end with status 0 (a session shows
+other statuses with echo $?). In expected output, a line '...' matches
 any run of lines. Other blocks (```sh, plain ```) are not run. The help
 facility is the one beside the guide (help/helpf.s).
 """
@@ -106,7 +107,7 @@ def run_commands(vorn, ex, work, env):
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, timeout=60)
         problems += compare(expected, p.stdout.decode('utf-8', 'replace'),
-                            expected_status(expected), p.returncode, f'$ {command}\n')
+                            0, p.returncode, f'$ {command}\n')
     return problems
 
 
