@@ -186,7 +186,9 @@ FILE* fresh_command_file() {
   if (g_cmd_lock_fd < 0) return recreate_work_file("CMD");
   int fd = ::fcntl(g_cmd_lock_fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+  // An empty file is not cut: cutting a file to nothing makes the file
+  // system write it out when it is closed, which costs milliseconds.
+  FILE* f = file_is_empty(fd) || ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w+b") : nullptr;
   if (!f) {
     ::close(fd);
     return nullptr;
