@@ -64,10 +64,13 @@ if arg:1 is set
 else
   set $word = index
 endif
-set $key = alias:
-set $key & $word
-if $key is set
-  set $word = $alias:$word
+# A word with a path separator names no alias.
+if ':' not in $word
+  set $key = alias:
+  set $key & $word
+  if $key is set
+    set $word = $alias:$word
+  endif
 endif
 set $page = page:
 set $page & $word
