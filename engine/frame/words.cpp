@@ -38,6 +38,11 @@ bool word_equal(const char* a, const char* b) {
 
 bool word_begins(const char* word, const char* prefix) {
   if (!word || !prefix) return false;
+  if (!g_options.case_folding) {
+    for (; *prefix; ++word, ++prefix)
+      if (*word != *prefix) return false;
+    return true;
+  }
   for (size_t i = 0; prefix[i]; ++i)
     if (!word[i] || !chars_equal(word[i], prefix[i])) return false;
   return true;

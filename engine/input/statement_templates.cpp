@@ -21,8 +21,8 @@ struct TemplateTable {
 
 namespace {
 
-constexpr int kTables = 16;
-constexpr size_t kTemplatesPerFile = 20000;
+constexpr int kTables = 8;
+constexpr size_t kTemplatesPerFile = 4096;
 
 TemplateTable g_tables[kTables];
 uint64_t g_uses = 0;

@@ -52,6 +52,7 @@ struct PathCache {
   std::array<CacheEntry, kPathCacheEntries> entries;
   int used = 0;
   int next_replace = 0;  // round-robin index once all entries are used
+  uint64_t layout = 1;   // changes whenever an entry takes another path
 };
 PathCache g_cache;
 
@@ -60,6 +61,7 @@ bool is_sys_path(std::string_view path) {
 }
 
 void set_entry_path(CacheEntry& entry, std::string_view path) {
+  ++g_cache.layout;
   if (!entry.path.empty()) memory::near_give(entry.path.size() + 1);
   memory::check_before_alloc();
   entry.path.assign(path);
@@ -114,10 +116,23 @@ WalkStart choose_start(std::string_view path) {
 }
 
 void add(std::string_view path, VarNode* node, VarNode* head) {
-  if (store_low_memory() || is_sys_path(path)) return;
+  Slot unused;
+  add(path, node, head, unused);
+}
+
+void add(std::string_view path, VarNode* node, VarNode* head, Slot& slot) {
+  if (store_low_memory()) return;
+  if (slot.entry >= 0 && slot.layout == g_cache.layout) {
+    CacheEntry& entry = g_cache.entries[static_cast<size_t>(slot.entry)];
+    entry.node = node;
+    entry.head = head;
+    return;
+  }
+  if (is_sys_path(path)) return;
   if (CacheEntry* entry = find_entry(path, hash_of(path))) {
     entry->node = node;
     entry->head = head;
+    slot = {static_cast<int>(entry - g_cache.entries.data()), g_cache.layout};
     return;
   }
   CacheEntry* entry;
@@ -130,6 +145,7 @@ void add(std::string_view path, VarNode* node, VarNode* head) {
   set_entry_path(*entry, path);
   entry->node = node;
   entry->head = head;
+  slot = {static_cast<int>(entry - g_cache.entries.data()), g_cache.layout};
 }
 
 }  // namespace path_cache
@@ -137,6 +153,7 @@ void add(std::string_view path, VarNode* node, VarNode* head) {
 void path_cache_clear() {
   path_memo::forget();
   if (g_cache.used == 0) return;
+  ++g_cache.layout;
   for (int i = 0; i < g_cache.used; ++i) {
     CacheEntry& entry = g_cache.entries[i];
     memory::near_give(entry.path.size() + 1);

@@ -1,6 +1,7 @@
 // Internal: where a walk through the tree starts, and the path cache that
 // lets it start near the member sought.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/vars/store.h"
@@ -19,5 +20,15 @@ WalkStart choose_start(std::string_view path);
 // while memory is low).
 // `head` is the head of the list that holds the node.
 void add(std::string_view path, VarNode* node, VarNode* head);
+
+// Where a path stands in the cache, remembered with the cache's paths as
+// they were then (their layout).
+struct Slot {
+  int entry = -1;
+  uint64_t layout = 0;
+};
+// add() that goes straight to the remembered slot while the cache's paths
+// are unchanged, and remembers where the path went.
+void add(std::string_view path, VarNode* node, VarNode* head, Slot& slot);
 
 }  // namespace vorn::path_cache

@@ -77,7 +77,7 @@ void Recorder::step(std::string_view through, VarNode* node, VarNode* head) {
     complete_ = false;
     return;
   }
-  resolution_.step[resolution_.steps++] = {static_cast<uint8_t>(through.size()), node, head};
+  resolution_.step[resolution_.steps++] = {static_cast<uint8_t>(through.size()), node, head, {}};
 }
 
 }  // namespace vorn::path_memo

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/vars/path_cache.h"
 #include "engine/vars/store.h"
 
 namespace vorn::path_memo {
@@ -26,6 +27,8 @@ struct Resolution {
     uint8_t through;
     VarNode* node;
     VarNode* head;
+    // Where the path through this component stands in the path cache.
+    mutable path_cache::Slot slot;
   } step[kMaxSteps];
 
   std::string_view normalised() const { return {path, length}; }

@@ -63,10 +63,10 @@ int store_known(const path_memo::Resolution& known, const char* text) {
     const path_memo::Resolution::Step& s = known.step[k];
     if (k + 1 == known.steps) {
       set_value(s.node, text);
-      path_cache::add(known.normalised(), s.node, s.head);
+      path_cache::add(known.normalised(), s.node, s.head, s.slot);
       return 0;
     }
-    path_cache::add(known.path_through(k), s.node, s.head);
+    path_cache::add(known.path_through(k), s.node, s.head, s.slot);
     node_make_view(s.node);
   }
   return 0;
@@ -141,7 +141,8 @@ VarNode* find_with_head(const char* path, VarNode** list_head) {
   const path_memo::Key key(given);
   if (const path_memo::Resolution* known = path_memo::find(key)) {
     for (int k = 0; k < known->steps; ++k)
-      path_cache::add(known->path_through(k), known->step[k].node, known->step[k].head);
+      path_cache::add(known->path_through(k), known->step[k].node, known->step[k].head,
+                      known->step[k].slot);
     if (list_head) *list_head = known->head();
     return known->node();
   }
