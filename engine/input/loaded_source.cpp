@@ -46,27 +46,21 @@ bool give_buffer(LoadedSource& s, long size) {
 
 }  // namespace
 
-FILE* open_loaded_source(const std::string& path) {
-  if (path.empty()) return nullptr;
-  FILE* stream = std::fopen(path.c_str(), "r");
-  if (!stream) return nullptr;
+void hold_whole(FILE* stream) {
   struct stat info {};
-  if (::fstat(::fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(stream);
-    return nullptr;
-  }
-  if (!S_ISREG(info.st_mode) || info.st_size > kMaxLoadedBytes) return stream;
+  if (::fstat(::fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaxLoadedBytes)
+    return;
   LoadedSource* s = nullptr;
   for (LoadedSource& slot : g_sources)
     if (!slot.stream) s = &slot;
-  if (!s) return stream;
+  if (!s) return;
   *s = LoadedSource{};
   s->stream = stream;
   s->identity = identity_of(info);
   s->checked = g_file_changes;
   // Without the whole file in memory the stream still reads as usual.
   if (!give_buffer(*s, static_cast<long>(info.st_size))) s->size = -1;
-  return stream;
 }
 
 void close_loaded_source(FILE* stream) {

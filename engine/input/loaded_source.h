@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace vorn {
@@ -56,13 +55,12 @@ struct LoadedSource {
   }
 };
 
-// Opens a file for reading as a source stream, held whole in memory when it
-// is a regular file of a reasonable size (else an ordinary stream); null for
-// a directory or failure.
-FILE* open_loaded_source(const std::string& path);
-// Closes a stream opened so.
+// Holds a stream just opened for reading whole in memory when it is a
+// regular file of a reasonable size (else it stays an ordinary stream).
+void hold_whole(FILE* stream);
+// Closes a stream, held whole or not.
 void close_loaded_source(FILE* stream);
-// The memory of a stream opened so, or null.
+// The memory of a stream held whole, or null.
 LoadedSource* loaded_source(FILE* stream);
 // Makes the stream's buffer hold the whole file again (after stdio calls of
 // others read past its end or moved it); false when it cannot.

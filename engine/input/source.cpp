@@ -394,7 +394,11 @@ FILE* open_for_reading(const std::string& path) {
   return stream;
 }
 
-FILE* open_source_file(const std::string& path) { return open_loaded_source(path); }
+FILE* open_source_file(const std::string& path) {
+  FILE* stream = open_for_reading(path);
+  if (stream) hold_whole(stream);
+  return stream;
+}
 
 bool open_source_stream(const std::string& path) {
   FILE* stream = open_source_file(path);

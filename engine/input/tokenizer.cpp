@@ -225,6 +225,16 @@ class Reader {
   void unfit() {
     if (recording_) recording_->unfit = true;
   }
+  // A lookup a replay already made: its text, or its failure reported as
+  // the reader reports it. False when there is none.
+  bool take_known(const Prefetched::Item* known, const char* fallback, const char* name,
+                  const char*& text, size_t& length) {
+    if (!known) return false;
+    if (known->failed) fail_store(fallback, name);
+    text = known->text;
+    length = known->length;
+    return true;
+  }
   // The raw text from `start` on is an inserted part.
   void inserted(int start, bool target, const char* name) {
     if (!recording_) return;
@@ -508,12 +518,8 @@ void Reader::variable() {
     within(g_raw_length + 1, kStatementBuffer, "input string");
     char normal[kNameBuffer * 2 + 2];
     const char* text = normal;
-    size_t n;
-    if (known) {
-      if (known->failed) fail_store("Illegal variable name", nullptr);
-      text = known->text;
-      n = known->length;
-    } else {
+    size_t n = 0;
+    if (!take_known(known, "Illegal variable name", nullptr, text, n)) {
       if (path_normalize(name, normal) != 0) fail_store("Illegal variable name", nullptr);
       n = std::strlen(normal);
     }
@@ -524,14 +530,8 @@ void Reader::variable() {
   } else {
     char value[kStatementBuffer + 1];
     const char* text = value;
-    size_t n;
-    if (known) {
-      if (known->failed) fail_store("No such variable '%s'", name);
-      text = known->text;
-      n = known->length;
-    } else {
-      n = expand_value(name, value);
-    }
+    size_t n = 0;
+    if (!take_known(known, "No such variable '%s'", name, text, n)) n = expand_value(name, value);
     within(g_raw_length + static_cast<long>(n) + 1, kStatementBuffer, "input string");
     raw_append(kValueQuote);
     raw_append_text(text, n);
