@@ -28,7 +28,7 @@ void append_command_word(std::string& line, const char* word) {
 
 }  // namespace
 
-bool word_equal(const char* a, const char* b) {
+bool word_equal_text(const char* a, const char* b) {
   if (!a || !b) return a == b;
   if (!g_options.case_folding) return std::strcmp(a, b) == 0;
   for (; *a && *b; ++a, ++b)

@@ -9,8 +9,12 @@
 namespace vorn {
 
 // Word equality: exact, or ignoring case under case folding; null pointers
-// are "absent" texts.
-bool word_equal(const char* a, const char* b);
+// are "absent" texts. Most comparisons differ at the first character.
+bool word_equal_text(const char* a, const char* b);
+inline bool word_equal(const char* a, const char* b) {
+  if (a && b && a[0] != b[0] && !g_options.case_folding) return false;
+  return word_equal_text(a, b);
+}
 // True when the word begins with the prefix, by the case rule of word
 // equality (so "equals" begins with "eq").
 bool word_begins(const char* word, const char* prefix);
