@@ -73,10 +73,13 @@ bool ScreenPainter::screen_cell(int column, int row, int& x, int& y) const {
 
 // The visible part follows the cursor when the terminal is smaller than the
 // screen; moving it leaves every terminal cell showing another screen cell.
+// The columns start at the first whenever the cursor is among them, so the
+// prompt comes back into view with the cursor at the start of its line.
 void ScreenPainter::follow_cursor(const CellScreen& screen) {
   int top = top_line_, left = left_column_;
   if (screen.y < top) top = screen.y;
   if (screen.y >= top + visible_lines_) top = screen.y - visible_lines_ + 1;
+  if (screen.x <= visible_columns_) left = 1;
   if (screen.x < left) left = screen.x;
   if (screen.x >= left + visible_columns_) left = screen.x - visible_columns_ + 1;
   if (top == top_line_ && left == left_column_) return;
@@ -179,14 +182,16 @@ void ScreenPainter::paint_line(const CellScreen& screen, int line, std::string& 
   }
 }
 
+// A hidden cursor is placed too: a program started next, and the shell
+// after the engine, write where the engine's cursor is.
 void ScreenPainter::show_cursor(const CellScreen& screen, std::string& out) {
   const int shape = screen.cursor_shape;
+  move_to(screen.x, screen.y, out);
   if (shape == 0) {
     if (shown_shape_ != 0) out += "\x1b[?25l";
     shown_shape_ = 0;
     return;
   }
-  move_to(screen.x, screen.y, out);
   if (shown_shape_ == shape) return;
   if (shown_shape_ <= 0) out += "\x1b[?25h";
   // The shape sequence is written only once a solid cursor was asked for,

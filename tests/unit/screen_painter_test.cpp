@@ -154,10 +154,9 @@ void expect_shows(const TerminalModel& terminal, const ScreenPainter& painter,
       if ((want & 0xFF) == 0) want = static_cast<uint16_t>((want & 0xFF00) | ' ');
       ASSERT_EQ(terminal.at(row, column), want) << "line " << line << " column " << col;
     }
-  if (screen.cursor_shape != 0) {
-    EXPECT_EQ(terminal.row(), painter.row_of(screen.y));
-    EXPECT_EQ(terminal.column(), painter.column_of(screen.x));
-  }
+  // Hidden or not, the terminal's cursor is where the screen's is.
+  EXPECT_EQ(terminal.row(), painter.row_of(screen.y));
+  EXPECT_EQ(terminal.column(), painter.column_of(screen.x));
   EXPECT_EQ(terminal.cursor_visible(), screen.cursor_shape != 0);
 }
 
@@ -280,6 +279,20 @@ TEST(ScreenPainter, SmallerTerminalShowsThePartWithTheCursor) {
     EXPECT_EQ(sy, y);
     expect_shows(terminal, painter, screen);
   }
+}
+
+// After a long line the prompt's line shows from its first column again.
+TEST(ScreenPainter, NarrowTerminalShowsTheLineStartWhenTheCursorIsThere) {
+  ScreenPainter painter;
+  painter.set_size({10, 40});
+  CellScreen screen = blank_screen();
+  std::string out;
+  screen.x = 60;
+  painter.paint(screen, out);
+  EXPECT_EQ(painter.column_of(60), 40);
+  screen.x = 7;
+  painter.paint(screen, out);
+  EXPECT_EQ(painter.column_of(1), 1);
 }
 
 TEST(ScreenPainter, TallerTerminalShowsTheScreenAtItsBottom) {
