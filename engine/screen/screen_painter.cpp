@@ -57,6 +57,12 @@ void ScreenPainter::assume_shown(const CellScreen& screen) {
   shown_shape_ = -1;
 }
 
+void ScreenPainter::forget_line(int line) {
+  if (line < 1 || line > kScreenHeight) return;
+  const auto first = shown_.begin() + static_cast<std::ptrdiff_t>(index_of(1, line));
+  std::fill(first, first + kScreenWidth, kUnknown);
+}
+
 bool ScreenPainter::line_visible(int line) const {
   return line >= top_line_ && line < top_line_ + visible_lines_;
 }

@@ -32,6 +32,8 @@ class ScreenPainter {
   // Takes the screen's cells as shown (a program wrote over them; what it
   // wrote stays until the engine changes those cells).
   void assume_shown(const CellScreen& screen);
+  // The cells of one screen line are unknown: the next paint draws them.
+  void forget_line(int line);
   // Appends what brings the terminal to the screen.
   void paint(const CellScreen& screen, std::string& out);
   // Appends what puts the terminal's attribute and cursor back to normal

@@ -233,14 +233,21 @@ void TerminalBackend::suspend() {
 }
 
 // What the program wrote stays on the terminal: the cells are taken as
-// shown, and later scrolls move that text up with the engine's own.
+// shown, and later scrolls move that text up with the engine's own. A
+// line the program left unfinished is ended: a row's width less one of
+// blanks wraps to the next line only when the cursor stood after column 1,
+// and the carriage return and the clear leave it at the start of an empty
+// line. The cursor's line is then drawn again from the cells.
 void TerminalBackend::resume(const CellScreen& screen) {
   if (!g_have_terminal || !g_handed_over) return;
   ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &g_raw_modes);
   g_handed_over = 0;
   if (mouse_on_) write_out("\x1b[?1000h\x1b[?1006h");
   take_terminal_size();
+  write_out("\x1b[m" + std::string(static_cast<size_t>(painter_.size().columns - 1), ' ') +
+            "\r\x1b[K");
   painter_.assume_shown(screen);
+  painter_.forget_line(screen.y);
   present(screen);
 }
 
