@@ -84,8 +84,13 @@ int wrap(int n) { return ((n % kInstanceCount) + kInstanceCount) % kInstanceCoun
 // name cannot be taken.
 int lock_command_file(int instance) {
   std::string name = work_file_name(instance, "CMD");
-  ::unlink(name.c_str());
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(name.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // What an engine left that ended without cleaning up.
+    ::unlink(name.c_str());
+    fd = ::open(name.c_str(), flags, 0600);
+  }
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

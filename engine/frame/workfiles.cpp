@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/frame/paths.h"
 
@@ -46,6 +48,22 @@ int open_regular(const std::string& path, int flags) {
   return fd;
 }
 
+// The work files this engine created under their names and has not
+// deleted.
+std::vector<std::string> g_created;
+
+void note_created(const std::string& path) {
+  if (std::find(g_created.begin(), g_created.end(), path) == g_created.end())
+    g_created.push_back(path);
+}
+
+bool forget_created(const std::string& path) {
+  auto it = std::find(g_created.begin(), g_created.end(), path);
+  if (it == g_created.end()) return false;
+  g_created.erase(it);
+  return true;
+}
+
 }  // namespace
 
 std::string work_file_name(int instance, const char* suffix) {
@@ -56,10 +74,20 @@ std::string work_file_name(int instance, const char* suffix) {
 
 std::string work_file_name(const char* suffix) { return work_file_name(g_instance, suffix); }
 
+// What stands under the name is removed only when the name is taken, so
+// that a start-up makes no vain deletions.
 int create_work_descriptor(const std::string& path) {
-  ::unlink(path.c_str());
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0 || errno != EEXIST) return fd;
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), flags, 0600);
+  }
+  if (fd >= 0) {
+    note_created(path);
+    return fd;
+  }
+  if (errno != EEXIST) return fd;
   return unnamed_work_descriptor(path);
 }
 
@@ -79,7 +107,14 @@ FILE* open_work_file(const std::string& path, const char* mode) {
   return f;
 }
 
-void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+void remove_file(const std::string& path) {
+  forget_created(path);
+  ::unlink(path.c_str());
+}
+
+void remove_own_work_file(const std::string& path) {
+  if (forget_created(path)) ::unlink(path.c_str());
+}
 
 void write_section_mark(FILE* stream) {
   std::fputc(kSectionMark, stream);

@@ -34,6 +34,9 @@ FILE* open_work_file(const std::string& path, const char* mode);
 int open_read_descriptor(const std::string& path);
 // Deletes a file if it exists.
 void remove_file(const std::string& path);
+// Deletes a work file of this engine's when the engine created it; others
+// of its names are left alone (nothing stands there to delete).
+void remove_own_work_file(const std::string& path);
 // Recreates a work file: created as above, section mark, rewound.
 FILE* recreate_work_file(const char* suffix);
 // The stream's writes since the last check: flushed, and 0 when all of them

@@ -122,7 +122,7 @@ bool standard_output_lost() {
 
 void delete_pipe_files() {
   for (int i = 0; i < 10; ++i) {
-    remove_file(work_file_name(digit_suffix('P', i).c_str()));
+    remove_own_work_file(work_file_name(digit_suffix('P', i).c_str()));
   }
 }
 
@@ -140,12 +140,12 @@ void delete_work_files() {
   if (!g_instance_taken) return;
   g_instance_taken = false;
   emergency_disarm();
-  remove_file(work_file_name("TMP"));
+  remove_own_work_file(work_file_name("TMP"));
   remove_file(work_file_name("CMD"));
   remove_file(work_file_name("LPP"));
   delete_pipe_files();
   for (int i = 0; i < 10; ++i) {
-    remove_file(work_file_name(digit_suffix('T', i).c_str()));
+    remove_own_work_file(work_file_name(digit_suffix('T', i).c_str()));
   }
   release_instance_number();
 }
@@ -262,7 +262,7 @@ void turn_reset() {
   }
   if (tracked_count() > 0) {
     close_tracked_from(0);
-    remove_file(work_file_name("TMP"));
+    remove_own_work_file(work_file_name("TMP"));
     create_work_files();
     delete_pipe_files();
   }
