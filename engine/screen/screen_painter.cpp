@@ -77,6 +77,11 @@ bool ScreenPainter::screen_cell(int column, int row, int& x, int& y) const {
   return true;
 }
 
+void ScreenPainter::nearest_screen_cell(int column, int row, int& x, int& y) const {
+  x = std::clamp(column - 1 + left_column_, left_column_, left_column_ + visible_columns_ - 1);
+  y = std::clamp(row - first_row_ + top_line_, top_line_, top_line_ + visible_lines_ - 1);
+}
+
 // The visible part follows the cursor when the terminal is smaller than the
 // screen; moving it leaves every terminal cell showing another screen cell.
 // The columns start at the first whenever the cursor is among them, so the

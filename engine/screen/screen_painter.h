@@ -48,6 +48,9 @@ class ScreenPainter {
   int column_of(int column) const { return column - left_column_ + 1; }
   // The screen cell at a terminal position; false when none shows there.
   bool screen_cell(int column, int row, int& x, int& y) const;
+  // The shown screen cell nearest to a terminal position (a click beside
+  // or above the screen).
+  void nearest_screen_cell(int column, int row, int& x, int& y) const;
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;

@@ -183,14 +183,8 @@ InputEvent TerminalBackend::next_event(int wait_ms) {
     return false;
   });
   if (event.is_mouse()) {
-    int x = 1, y = 1;
-    if (painter_.screen_cell(event.mouse.column, event.mouse.line, x, y)) {
-      event.mouse.column = x;
-      event.mouse.line = y;
-    } else {
-      event.mouse.column = std::clamp(event.mouse.column, 1, kScreenWidth);
-      event.mouse.line = std::clamp(event.mouse.line, 1, kScreenHeight);
-    }
+    painter_.nearest_screen_cell(event.mouse.column, event.mouse.line, event.mouse.column,
+                                 event.mouse.line);
     mouse_ = event.mouse;
   }
   return event;

@@ -295,6 +295,24 @@ TEST(ScreenPainter, NarrowTerminalShowsTheLineStartWhenTheCursorIsThere) {
   EXPECT_EQ(painter.column_of(1), 1);
 }
 
+// A click beside or above the screen counts for the nearest cell shown.
+TEST(ScreenPainter, NearestScreenCellOfAClickOutsideTheScreen) {
+  ScreenPainter taller;
+  taller.set_size({40, 100});
+  int x = 0, y = 0;
+  taller.nearest_screen_cell(5, 3, x, y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 1);
+  taller.nearest_screen_cell(95, 40, x, y);
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 25);
+  ScreenPainter smaller;
+  smaller.set_size({10, 40});
+  smaller.nearest_screen_cell(40, 1, x, y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 16);
+}
+
 TEST(ScreenPainter, TallerTerminalShowsTheScreenAtItsBottom) {
   ScreenPainter painter;
   painter.set_size({40, 100});
