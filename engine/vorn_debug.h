@@ -147,11 +147,12 @@ inline constexpr int kRows = 25;
 struct Image {
   std::array<uint16_t, kColumns * kRows> cells{};
   int column = 1, row = 1;  // the cursor, in screen coordinates
-  int attribute = 7;
   int window_left = 1, window_top = 1, window_right = kColumns, window_bottom = kRows;
 };
 void save(Image& image);
-// The cursor comes back in the shape the screen commands use.
+// The cursor comes back in the shape the screen commands use. The text
+// attribute stays: the engine sets its colours itself around the restore,
+// a screen command's just before it.
 void restore(const Image& image);
 
 // The whole screen becomes the window, blanked in black.

@@ -317,14 +317,12 @@ void save(Image& image) {
   image.window_bottom = info.win_bottom;
   image.column = info.cursor_x + info.win_left - 1;
   image.row = info.cursor_y + info.win_top - 1;
-  image.attribute = console::attribute();
 }
 
 void restore(const Image& image) {
   console::puttext(1, 1, kColumns, kRows, image.cells.data());
   console::window(image.window_left, image.window_top, image.window_right, image.window_bottom);
   console::gotoxy(image.column - image.window_left + 1, image.row - image.window_top + 1);
-  console::textattr(image.attribute);
   restore_cursor_shape();
 }
 

@@ -273,7 +273,6 @@ TEST_F(DebuggerScreen, UserScreenIsKeptAsideAndBroughtBack) {
   show_user_screen();
   EXPECT_EQ(row(1), "user text");
   EXPECT_EQ(attribute(1, 1), 0x1E);
-  EXPECT_EQ(vorn::console::attribute(), 0x1E);
   EXPECT_EQ(vorn::console::cursor_type(), 1);
   vorn::set_cursor_shape(2);
   EXPECT_EQ(vorn::console::wherex(), 3);
