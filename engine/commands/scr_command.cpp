@@ -48,6 +48,10 @@ int save_image_file(const char* name) {
   File file(std::fopen(name, "w"));
   if (!file) return report_here("Cannot create file '%s'", name);
   write_screen_image(file.get(), cells.data());
+  // A file that could not be written whole (a full disk) holds no image.
+  const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (std::fclose(file.release()) != 0 || !written)
+    return report_here("Cannot create file '%s'", name);
   return 0;
 }
 
