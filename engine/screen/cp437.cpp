@@ -110,4 +110,17 @@ std::string to_cp437(const char* text) {
   return out;
 }
 
+std::string cp437_text_to_utf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (c < 0x80)
+      out += ch;
+    else
+      append_cp437_utf8(out, c);
+  }
+  return out;
+}
+
 }  // namespace vorn

@@ -18,5 +18,8 @@ int unicode_to_cp437(uint32_t code);
 size_t next_cp437(const char* text, size_t length, size_t i, uint8_t& out);
 // A whole text in CP437 by the same rule.
 std::string to_cp437(const char* text);
+// A CP437 text in UTF-8: characters from 128 on become their UTF-8 forms,
+// the others stay as they are.
+std::string cp437_text_to_utf8(const std::string& text);
 
 }  // namespace vorn

@@ -206,7 +206,9 @@ void LineEditor::finish(std::string& out) {
   // is kept as typed.
   const std::string line = at_prompt() ? trimmed(line_) : line_;
   if (browsing()) history_.add(line);
-  out = line + "\n";
+  // The line is edited one CP437 character to a column; it is delivered in
+  // UTF-8, as scripts, files and programs hold text.
+  out = cp437_text_to_utf8(line) + "\n";
   // With scrolling off the next prompt is written over the same line.
   if (at_prompt() && screen_state().scroll_off) {
     console::textattr(kPlainAttribute);

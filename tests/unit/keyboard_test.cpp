@@ -556,11 +556,12 @@ TEST_F(LineEditing, WithScrollingOffThePromptStaysOnOneLine) {
   EXPECT_EQ(line(24), "");
 }
 
+// A CP437 character takes one column and reaches the statement in UTF-8.
 TEST_F(LineEditing, TabsAndCp437CharactersAreKept) {
   keys("a\tb\x82\r");
   std::string out;
   ASSERT_TRUE(edit(out));
-  EXPECT_EQ(out, "a\tb\x82\n");
+  EXPECT_EQ(out, "a\tb\xC3\xA9\n");
   EXPECT_EQ(line(24), "vorn> a b\x82");
 }
 
