@@ -109,10 +109,18 @@ void prepare_reset_bytes(const ScreenPainter& painter) {
   std::memcpy(g_reset_bytes, reset.data(), g_reset_length);
 }
 
+// A process in the background of its terminal would be stopped by taking
+// it (raw mode): it runs as without a terminal.
+bool in_background_of_terminal() {
+  const pid_t foreground = ::tcgetpgrp(STDOUT_FILENO);
+  return foreground >= 0 && foreground != ::getpgrp();
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) return nullptr;
+  if (in_background_of_terminal()) return nullptr;
   if (::tcgetattr(STDOUT_FILENO, &g_saved_modes) != 0) return nullptr;
   std::unique_ptr<TerminalBackend> backend(new TerminalBackend(shapes_for_terminal()));
   g_raw_modes = raw_modes(g_saved_modes);
