@@ -2,8 +2,9 @@
 # socket, keys sent to it, the screen read back. Source it from a test's
 # sh section:  . "$VORN_SOURCE_DIR/tests/tools/terminal.sh"
 #
-#   term_start CMD      runs CMD (a shell command) in a new session; when it
-#                       ends the pane shows "EXIT=status" and stays
+#   term_start CMD      runs CMD (a shell command) in a new session of a
+#                       server of its own; when it ends the pane shows
+#                       "EXIT=status" and stays
 #   term_keys KEYS...   tmux send-keys (key names or text)
 #   term_text TEXT      sends TEXT literally, escape bytes included
 #   term_screen         the visible screen, empty lines dropped
@@ -15,7 +16,12 @@ term_socket="vorn-term-$$"
 
 t() { tmux -L "$term_socket" "$@"; }
 
+# Each session gets a server of its own: a new server on the name of one
+# just ended may find it still going away.
+term_servers=0
 term_start() {
+  term_servers=$((term_servers + 1))
+  [ "$term_servers" -gt 1 ] && term_socket="vorn-term-$$-$term_servers"
   t new-session -d -x 80 -y 25 "$1; echo EXIT=\$?; sleep 60"
 }
 
