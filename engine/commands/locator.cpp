@@ -14,6 +14,7 @@
 #include "engine/frame/words.h"
 #include "engine/screen/cells.h"
 #include "engine/screen/console.h"
+#include "engine/screen/cp437.h"
 #include "engine/screen/keyboard.h"
 #include "engine/screen/locator.h"
 #include "engine/vars/pattern.h"
@@ -102,7 +103,8 @@ int locator_read(int count, char** tok) {
   if (is_button_name(name)) {
     int column = 1, line = 1;
     locator_pointer_cell(column, line);
-    result = locate_text(screen_line(line), column - 1, by, separator);
+    // The screen holds CP437; the value is text in UTF-8, as a script's.
+    result = cp437_text_to_utf8(locate_text(screen_line(line), column - 1, by, separator));
   }
   if (var_store(tok[3], without_outer_blanks(result).c_str()) != 0) return report_store();
   return 0;
