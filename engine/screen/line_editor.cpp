@@ -97,7 +97,7 @@ void LineEditor::show_history_entry(int index) {
   if (index < 0)
     clear_line();
   else
-    set_line(history_.entry(index));
+    set_line(to_cp437(history_.entry(index).c_str()));
 }
 
 void LineEditor::word_left() {
@@ -204,11 +204,12 @@ LineEditor::Step LineEditor::on_key(const InputEvent& event) {
 void LineEditor::finish(std::string& out) {
   // At the prompt leading and trailing blanks are dropped; a line for read
   // is kept as typed.
-  const std::string line = at_prompt() ? trimmed(line_) : line_;
-  if (browsing()) history_.add(line);
   // The line is edited one CP437 character to a column; it is delivered in
-  // UTF-8, as scripts, files and programs hold text.
-  out = cp437_text_to_utf8(line) + "\n";
+  // UTF-8, as scripts, files and programs hold text, and so kept in the
+  // history.
+  const std::string line = cp437_text_to_utf8(at_prompt() ? trimmed(line_) : line_);
+  if (browsing()) history_.add(line);
+  out = line + "\n";
   // With scrolling off the next prompt is written over the same line.
   if (at_prompt() && screen_state().scroll_off) {
     console::textattr(kPlainAttribute);
