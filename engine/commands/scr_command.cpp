@@ -10,6 +10,7 @@
 #include "engine/frame/file_changes.h"
 #include "engine/frame/words.h"
 #include "engine/input/redirect.h"
+#include "engine/input/source.h"
 #include "engine/screen/console.h"
 #include "engine/screen/screen.h"
 
@@ -85,7 +86,7 @@ int scr_buffering(int count, char** tok) {
 
 // A bad image body leaves a cleared screen, never part of one.
 int load_image_file(const char* name) {
-  File file(std::fopen(name, "r"));
+  File file(open_for_reading(name));
   if (!file) return report_here("File '%s' not found", name);
   const ImageStatus status = read_screen_image(file.get(), [](int line, const uint16_t* cells) {
     console::puttext(1, line, kScreenWidth, line, cells);

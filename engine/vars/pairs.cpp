@@ -1,4 +1,6 @@
 // Loading name and value records from a text stream (setblock).
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -97,7 +99,10 @@ int pairs_load_file(const char* name, int first, int last) {
     store_error("Memory limit exceeded", nullptr);
     return -1;
   }
-  FILE* stream = name ? std::fopen(name, "r") : nullptr;
+  // A directory opens but holds no records.
+  struct stat info {};
+  const bool directory = name && ::stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+  FILE* stream = name && !directory ? std::fopen(name, "r") : nullptr;
   if (!stream) {
     store_error("File '%s' - not found", name);
     return -1;
