@@ -131,6 +131,7 @@ class CommandLine {
  private:
   struct Saved;
   bool guarded(const std::function<void()>& command);
+  void release_typed_statements() const;
   std::unique_ptr<Saved> saved_;
 };
 

@@ -174,6 +174,17 @@ void prompt_state() {
 
 }  // namespace
 
+// Closes what the statements typed here opened: their source, files,
+// loops and arguments, and their pipes.
+void CommandLine::release_typed_statements() const {
+  const Saved& saved = *saved_;
+  close_source();
+  close_tracked_from(saved.tracked);
+  release_loops_from(saved.loops);
+  args_unwind(saved.args);
+  g_pipe_counter = saved.pipes;
+}
+
 CommandLine::CommandLine() : saved_(std::make_unique<Saved>()) {
   save_context(saved_->context);
   prompt_state();
@@ -182,11 +193,7 @@ CommandLine::CommandLine() : saved_(std::make_unique<Saved>()) {
 CommandLine::~CommandLine() {
   const Saved& saved = *saved_;
   // A source stream still open was opened by a statement typed here.
-  close_source();
-  close_tracked_from(saved.tracked);
-  release_loops_from(saved.loops);
-  args_unwind(saved.args);
-  g_pipe_counter = saved.pipes;
+  release_typed_statements();
   bool pending_return = g_pending_return;
   g_ctx = saved.context;
   enter_context_view();
@@ -203,12 +210,7 @@ bool CommandLine::guarded(const std::function<void()>& command) {
     return true;
   } catch (const RecoveryJump&) {
     // What a failed statement left behind goes, as before a prompt turn.
-    const Saved& saved = *saved_;
-    close_source();
-    close_tracked_from(saved.tracked);
-    release_loops_from(saved.loops);
-    args_unwind(saved.args);
-    g_pipe_counter = saved.pipes;
+    release_typed_statements();
     prompt_state();
     return false;
   }
