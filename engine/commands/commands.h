@@ -7,7 +7,12 @@
 
 namespace vorn {
 
+struct Statement;
+
 int dispatch(int count, char** tok);
+// Runs a statement just read, by what its template has bound when it was
+// read from one (the same as dispatch otherwise).
+int dispatch_statement(Statement& st);
 
 int cmd_set(int count, char** tok);         // set
 int cmd_setblock(int count, char** tok);    // setblock

@@ -42,7 +42,7 @@ CycleResult run_statements(const RunRules& rules, StatementTaker* taker) {
     Take take = taker ? taker->take(st, status) : Take::kDispatch;
     if (take == Take::kEnd) return {CycleEnd::kTaken, status};
     if (take == Take::kGoOn) continue;
-    status = dispatch(st.count, st.tok);
+    status = dispatch_statement(st);
     if (status != 0) return {CycleEnd::kFailed, status};
     if (rules.ends_after_return) {
       if (g_pending_return || g_ctx.return_flag) return {CycleEnd::kReturn, 0};

@@ -2,6 +2,7 @@
 // the statement's output and runs the trace step.
 #include <string>
 
+#include "engine/commands/bound_command.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/dispatcher_commands.h"
 #include "engine/commands/interrupt.h"
@@ -16,8 +17,6 @@
 namespace vorn {
 
 namespace {
-
-using Action = Outcome (*)(int count, char** tok);
 
 template <int (*Command)(int, char**)>
 Outcome run(int count, char** tok) {
@@ -111,11 +110,15 @@ Outcome fall_back(int count, char** tok) {
   return report_now("Unknown command '%s'", tok[1]);
 }
 
-Action find_action(const char* word) {
+}  // namespace
+
+Action command_action(const char* word) {
   for (const Entry& entry : kCommands)
     if (entry_matches(entry, word)) return entry.action;
   return fall_back;
 }
+
+namespace {
 
 // After a statement: its output is finished, then the trace mode decides
 // whether the trace handler runs.
@@ -139,7 +142,22 @@ int dispatch(int count, char** tok) {
     if (g_ctx.call_level > 0) g_ctx.return_flag = 1;
     return 0;
   }
-  Outcome outcome = find_action(tok[1])(count, tok);
+  Outcome outcome = command_action(tok[1])(count, tok);
+  if (outcome.ends_statement) return outcome.status;
+  return after_statement(outcome.status);
+}
+
+int dispatch_statement(Statement& st) {
+  const BoundCommand* bound = bound_command(st);
+  if (!bound) return dispatch(st.count, st.tok);
+  if (g_pending_return || st.count <= 1 || !st.tok[1][0]) return 0;
+  if (bound->marker) {
+    if (g_ctx.call_level > 0) g_ctx.return_flag = 1;
+    return 0;
+  }
+  Outcome outcome;
+  if (!bound->fast || !bound->fast(*bound, st, outcome))
+    outcome = bound->action(st.count, st.tok);
   if (outcome.ends_statement) return outcome.status;
   return after_statement(outcome.status);
 }

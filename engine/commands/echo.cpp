@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/commands/bound_command.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/screen_commands.h"
 #include "engine/commands/context.h"
@@ -216,7 +217,19 @@ int echo_plain_or_host(int count, char** tok) {
   return fail("Unknown command option");
 }
 
+// echo with plain words: written as they are.
+bool bound_plain_echo(const BoundCommand&, Statement& st, Outcome& outcome) {
+  if (st.count > 2 && is_option_word(st.tok[2])) return false;
+  outcome = go_on(write_line(echo_text(st.count, st.tok, 2)));
+  return true;
+}
+
 }  // namespace
+
+void bind_echo(BoundCommand& bound, const Statement& st) {
+  // Word 2 is looked at when the statement runs: a value may be an option.
+  if (word_equal(st.tok[1], "echo")) bound.fast = bound_plain_echo;
+}
 
 int cmd_echo(int count, char** tok) {
   const char* word = tok[2] ? tok[2] : g_empty_text;

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "engine/commands/bound_command.h"
 #include "engine/commands/context.h"
 #include "engine/commands/cycle.h"
 #include "engine/commands/loop_table.h"
@@ -156,14 +157,17 @@ int foreach_pass(LoopRun& run, int count, char** tok) {
 // ---------------------------------------------------------------------------
 // The counting for.
 
-int store_counter(const char* var, int32_t value) {
+// The counter's variable: through its bound path when the template has
+// word 2 as a target alone.
+int store_counter(const char* var, int32_t value, BoundPath* bound) {
   char text[16];
   *std::to_chars(text, text + sizeof text - 1, value).ptr = 0;
-  if (var_store(var, text) != 0) return report_store();
+  const int stored = bound ? bound->store(var, text) : var_store(var, text);
+  if (stored != 0) return report_store();
   return 0;
 }
 
-int counting_first_pass(LoopRun& run, int count, char** tok) {
+int counting_first_pass(LoopRun& run, int count, char** tok, BoundPath* bound) {
   const char* var = tok[2];
   if (count > 9) return report_here("Syntax error in 'for' statement");
   if (!has_var_prefix(var) && !g_options.optional_prefix)
@@ -182,14 +186,14 @@ int counting_first_pass(LoopRun& run, int count, char** tok) {
   run.current = start;
   run.end_value = end;
   run.step = step;
-  return store_counter(var, start);
+  return store_counter(var, start, bound);
 }
 
-int counting_for(LoopRun& run, int count, char** tok) {
-  if (run.first_pass) return counting_first_pass(run, count, tok);
+int counting_for(LoopRun& run, int count, char** tok, BoundPath* bound) {
+  if (run.first_pass) return counting_first_pass(run, count, tok, bound);
   int64_t next = int64_t{run.current} + run.step;
   run.current = static_cast<int32_t>(static_cast<uint32_t>(next));
-  int status = store_counter(tok[2], run.current);
+  int status = store_counter(tok[2], run.current, bound);
   if (status != 0) return status;
   // A count that would leave the 32-bit range has passed every end value.
   if (next != run.current) return 1;
@@ -436,30 +440,23 @@ StepResult break_statement(const LoopRun& run, int count, char** tok) {
   return leave(report_here("Unknown command option"));
 }
 
+StepResult counting_statement(LoopRun& run, int count, char** tok, BoundPath* bound) {
+  int result = counting_for(run, count, tok, bound);
+  run.first_pass = false;
+  return control_result(run, result);
+}
+
 StepResult for_statement(LoopRun& run, int count, char** tok) {
   if (std::strcmp(tok[1], "foreach") == 0) {
     int result = foreach_pass(run, count, tok);
     if (result == 0) run.first_pass = false;
     return control_result(run, result);
   }
-  if (word_equal(token_at(count, tok, 3), "=") && word_equal(token_at(count, tok, 5), "to")) {
-    int result = counting_for(run, count, tok);
-    run.first_pass = false;
-    return control_result(run, result);
-  }
+  if (word_equal(token_at(count, tok, 3), "=") && word_equal(token_at(count, tok, 5), "to"))
+    return counting_statement(run, count, tok, nullptr);
   if (option_match(token_at(count, tok, 2), "-file"))
     return control_result(run, file_for(run, count, tok));
   return control_result(run, list_for(run, count, tok));
-}
-
-// The control statements are taken by the loop, never by the dispatcher.
-bool is_control_word(const char* word) {
-  switch (word[0]) {
-    case 'b': return first_chars_equal(word, "break");
-    case 'w': return first_chars_equal(word, "while");
-    case 'f': return first_chars_equal(word, "for");
-    default: return false;
-  }
 }
 
 // Ends the loop and returns true when a break -all, a return or the end of
@@ -483,12 +480,15 @@ class LoopBody final : public StatementTaker {
     // The call the loop runs in has ended.
     if (g_ctx.call_level > 0 && g_ctx.return_flag) return Take::kEnd;
     if (st.count < 2) return Take::kDispatch;
-    const char* word = st.tok[1];
-    if (word_equal(word, g_options.loop_end_word.c_str())) return next_pass();
-    if (!is_control_word(word)) return Take::kDispatch;
+    // The control statements are taken by the loop, never by the
+    // dispatcher.
+    const BoundCommand* bound = bound_command(st);
+    const BoundCommand::Role role = bound ? bound->role : loop_role_of(st.tok[1]);
+    if (role == BoundCommand::Role::kLoopEnd) return next_pass();
+    if (role != BoundCommand::Role::kControl) return Take::kDispatch;
     // A redirection on a control statement is closed at once.
     finish_output();
-    StepResult result = control_statement(st.count, st.tok);
+    StepResult result = control_statement(st.count, st.tok, bound);
     switch (result.step) {
       case Step::go_on:
         if (!must_stop_after_statement(run_)) return Take::kGoOn;
@@ -521,13 +521,16 @@ class LoopBody final : public StatementTaker {
     return Take::kGoOn;
   }
 
-  StepResult control_statement(int count, char** tok) {
+  StepResult control_statement(int count, char** tok, const BoundCommand* bound) {
     const char* word = tok[1];
     if (first_chars_equal(word, "break")) return break_statement(run_, count, tok);
     bool refused = false;
     int status = control_check(run_, refused);
     if (refused) return leave(status);
     if (first_chars_equal(word, "while")) return control_result(run_, loop_condition(count, tok));
+    if (bound && bound->control == BoundCommand::Control::kCountingFor)
+      return counting_statement(run_, count, tok,
+                                bound->target_word(2) >= 0 ? &bound->target_path(2) : nullptr);
     return for_statement(run_, count, tok);
   }
 

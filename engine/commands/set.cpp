@@ -2,10 +2,12 @@
 #include "engine/commands/set.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/commands/bound_command.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/screen_commands.h"
 #include "engine/commands/context.h"
@@ -280,6 +282,94 @@ bool is_capture_option(const char* option) {
          option_match(option, "-tail");
 }
 
+// ---- forms bound to a statement template -------------------------------
+//
+// The checks of set_args_check that the template's literal words pass
+// once are not made again; a failing case goes to the command.
+
+enum BoundForm : uint8_t { kBoundOperator = 1, kBoundPlain, kBoundEval };
+
+// read_long for the digits that counters and sums hold; the rest goes to
+// read_long itself.
+bool read_number(const char* text, int32_t& value) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  uint32_t n = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) n = n * 10u + static_cast<uint32_t>(*p - '0');
+  if (digits == 0 || digits == 10 || *p) return read_long(text, value);
+  value = static_cast<int32_t>(negative ? 0u - n : n);
+  return true;
+}
+
+bool is_quoted(const char* text, size_t n) {
+  if (n < 2) return false;
+  const char first = text[0], last = text[n - 1];
+  return (first == '\'' && last == '\'') || (first == '"' && last == '"') ||
+         (first == '{' && last == '}');
+}
+
+Outcome stored(BoundPath& target, const char* word, const char* value) {
+  return go_on(target.store(word, value) != 0 ? report_store() : 0);
+}
+
+// set $v OP operand, for the operators that read the variable.
+bool bound_operator(const BoundCommand& bound, Statement& st, Outcome& outcome) {
+  char** tok = st.tok;
+  BoundPath& target = bound.target_path(2);
+  const char* current = target.peek(tok[2], kReadLimit);
+  if (!current) return false;
+  const char op = tok[3][0];
+  char* operand = tok[4];
+  char text[kMaxConcatChars + 1];
+  if (op == '&') {
+    const size_t left = std::strlen(current);
+    const size_t right = std::strlen(operand);
+    const size_t cut_left = is_quoted(current, left) ? 2 : 0;
+    const size_t cut_right = is_quoted(operand, right) ? 2 : 0;
+    if (left - cut_left + right - cut_right >= kMaxConcatChars) return false;
+    target.touch();
+    std::memcpy(text, current + cut_left / 2, left - cut_left);
+    std::memcpy(text + left - cut_left, operand + cut_right / 2, right - cut_right);
+    text[left - cut_left + right - cut_right] = 0;
+    if (cut_right) strip_quotes(operand);
+  } else {
+    int32_t a = 0, b = 0, result = 0;
+    if (!read_number(current[0] ? current : "0", a) ||
+        !read_number(word_equal(operand, kNullText) ? "0" : operand, b) ||
+        (b == 0 && op != '+' && op != '-' && op != '*'))
+      return false;
+    if (arithmetic_result(op, a, b, result) != 0) return false;
+    target.touch();
+    *std::to_chars(text, text + sizeof text - 1, result).ptr = 0;
+  }
+  outcome = stored(target, tok[2], text);
+  return true;
+}
+
+// set $v = words
+bool bound_plain(const BoundCommand& bound, Statement& st, Outcome& outcome) {
+  char* value = join_into_value(st.count, st.tok, 4);
+  strip_quotes(value);
+  outcome = stored(bound.target_path(2), st.tok[2], value);
+  return true;
+}
+
+// set -eval $v = expression
+bool bound_eval(const BoundCommand& bound, Statement& st, Outcome& outcome) {
+  char* text = join_into_value(st.count, st.tok, 5);
+  if (evaluate_expression(text, text) != 0)
+    outcome = go_on(report_here(eval_error_text()));
+  else
+    outcome = stored(bound.target_path(3), st.tok[3], text);
+  return true;
+}
+
+bool starts_with_equals(const BoundCommand& bound, const Statement& st, int i) {
+  return bound.literal_word(i) && st.tok[i][0] == '=';
+}
+
 }  // namespace
 
 int set_args_check(CountRule rule, int required, int name_index,
@@ -315,6 +405,44 @@ int cmd_set(int count, char** tok) {
   if (option_match(option, "-env")) return set_env(count, tok);
   if (option_match(option, "-rep")) return set_replace(count, tok);
   return set_host_option(count, tok);
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+void bind_set(BoundCommand& bound, const Statement& st) {
+  if (!word_equal(st.tok[1], "set") || bound.count < 5) return;
+  char* const* tok = st.tok;
+  // The form follows from word 3 and then word 2, as cmd_set chooses it.
+  const bool third_fixed = bound.literal_word(3) || bound.target_word(3) >= 0;
+  if (!third_fixed) return;
+  if (is_operator_token(tok[3])) {
+    const char op = tok[3][0];
+    if (bound.count == 5 && bound.target_word(2) >= 0 && op != '<' && op != '?') {
+      bound.fast = bound_operator;
+      bound.form = kBoundOperator;
+    }
+    return;
+  }
+  if (bound.target_word(2) >= 0) {
+    if (starts_with_equals(bound, st, 3)) {
+      bound.fast = bound_plain;
+      bound.form = kBoundPlain;
+    }
+    return;
+  }
+  const char* option = tok[2];
+  if (!bound.literal_word(2) || !is_option_word(option)) return;
+  if (option_match(option, "-key") || option_match(option, "-clear") ||
+      option_match(option, "-view") || option_match(option, "-root") ||
+      option_match(option, "-file") || is_capture_option(option) || option_match(option, "-list"))
+    return;
+  if (keyword_match(option, g_options.eval_option) && bound.target_word(3) >= 0 &&
+      starts_with_equals(bound, st, 4)) {
+    bound.fast = bound_eval;
+    bound.form = kBoundEval;
+  }
 }
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 
 #include "engine/expr/compiled.h"
 #include "engine/expr/operands.h"
+#include "engine/frame/fast_paths.h"
 #include "engine/frame/options.h"
 
 namespace vorn::expr {
@@ -120,7 +121,7 @@ struct RecordingScope {
 int evaluate_by_shape(const char* text, Text& result) {
   const size_t length = std::strlen(text);
   Shape shape;
-  if (length > kMaxExpression || !make_shape(text, length, shape))
+  if (!g_fast_paths || length > kMaxExpression || !make_shape(text, length, shape))
     return evaluate_chars(text, result);
   if (const CachedForm* cached = g_forms.find(shape)) {
     if (cached->compiled && cached->form.replay(text, shape.slots.data(), result)) {

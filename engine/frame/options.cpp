@@ -46,6 +46,7 @@ bool set_hook(int hook, HookFn fn) {
 bool set_define_option(int option, const char* text) {
   const size_t kw = kKeywordField - 1;
   DefineOptions& o = g_options;
+  KeywordEpoch::advance();
   switch (option) {
     case 0:
       o.loop_word = keyword_value(text, kw - 3);

@@ -1,10 +1,30 @@
 // Define options and callback hooks: the process-wide settings of the engine.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/vorn.h"
 
 namespace vorn {
+
+// Counts the changes of the keyword texts, so that what was decided by
+// them (statement templates, the commands bound to them) can tell that it
+// still holds. Keyword texts change through set_define_option or a whole
+// assignment of the options.
+class KeywordEpoch {
+ public:
+  KeywordEpoch() = default;
+  KeywordEpoch(const KeywordEpoch&) = default;
+  KeywordEpoch& operator=(const KeywordEpoch&) {
+    ++count_;
+    return *this;
+  }
+  static void advance() { ++count_; }
+  static uint32_t now() { return count_; }
+
+ private:
+  static inline uint32_t count_ = 0;
+};
 
 struct DefineOptions {
   // Keyword options; empty until set by the host or filled with defaults.
@@ -28,6 +48,18 @@ struct DefineOptions {
   char path_sep = ':';           // 14
   bool optional_prefix = false;  // 15
   bool brace_quoting = false;    // 16
+  KeywordEpoch keyword_epoch;
+
+  // The character and switch options in one word, for a quick comparison.
+  uint64_t packed_switches() const {
+    return static_cast<uint64_t>(case_folding) | static_cast<uint64_t>(brace_quoting) << 1 |
+           static_cast<uint64_t>(optional_prefix) << 2 |
+           static_cast<uint64_t>(static_cast<unsigned char>(switch_char)) << 8 |
+           static_cast<uint64_t>(static_cast<unsigned char>(var_prefix)) << 16 |
+           static_cast<uint64_t>(static_cast<unsigned char>(modulus_char)) << 24 |
+           static_cast<uint64_t>(static_cast<unsigned char>(path_sep)) << 32 |
+           static_cast<uint64_t>(static_cast<unsigned char>(continuation)) << 40;
+  }
 };
 
 extern DefineOptions g_options;

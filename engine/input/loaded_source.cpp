@@ -99,6 +99,7 @@ bool refresh_if_changed(LoadedSource& s) {
   if (now == s.identity) return false;
   const long position = std::ftell(s.stream);
   s.identity = now;
+  s.templates = nullptr;
   // A file too large to hold goes on through the buffer it has, read as
   // an ordinary stream reads.
   if (info.st_size > kMaxLoadedBytes || !give_buffer(s, static_cast<long>(info.st_size)))

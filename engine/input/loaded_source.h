@@ -42,8 +42,10 @@ struct LoadedSource {
   // Positions of the line feeds, found when first needed.
   std::vector<long> line_feeds;
   bool lines_indexed = false;
-  // The statement templates of the file as it is (statement_templates.h).
+  // The statement templates of the file as it is (statement_templates.h):
+  // the table, while its serial is the one it had when it was chosen.
   TemplateTable* templates = nullptr;
+  uint64_t templates_serial = 0;
 
   // The stream's buffered bytes are the whole file.
   bool whole() const {

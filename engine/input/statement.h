@@ -15,10 +15,16 @@ inline constexpr int kStatementTextBytes = kStatementBuffer + 8;
 // into the statement's own text, so each run that reads statements holds
 // its own Statement and a nested run never overwrites the words of the
 // statement that started it. Commands take (count, tok).
+struct StatementTemplate;
+
 struct Statement {
   int16_t count = 0;
   char* tok[kVectorEntries + 1] = {};
   std::array<char, kStatementTextBytes> text{};
+  // The template the statement was read from with its words where the
+  // template says, or null. Valid while the statement is the one just read
+  // and nothing has run that may read others.
+  const StatementTemplate* from_template = nullptr;
 
   Statement() = default;
   Statement(const Statement&) = delete;

@@ -3,6 +3,7 @@
 #include "engine/input/statement_templates.h"
 
 #include <cstring>
+#include <deque>
 
 #include "engine/frame/options.h"
 
@@ -13,8 +14,10 @@ namespace vorn {
 struct TemplateTable {
   SourceIdentity identity;
   bool used = false;
+  uint64_t serial = 0;  // a new one whenever the table is emptied
   uint64_t last_use = 0;
-  std::vector<StatementTemplate> templates;
+  // A deque: a template stays where it is while others are added.
+  std::deque<StatementTemplate> templates;
   std::vector<long> offsets;
   std::vector<int32_t> index;  // into templates, -1 empty; a power of two long
 };
@@ -26,6 +29,7 @@ constexpr size_t kTemplatesPerFile = 4096;
 
 TemplateTable g_tables[kTables];
 uint64_t g_uses = 0;
+uint64_t g_serials = 0;
 long g_replays = 0;
 
 size_t slot_of(long offset, size_t size) {
@@ -35,6 +39,7 @@ size_t slot_of(long offset, size_t size) {
 void clear(TemplateTable& table, const SourceIdentity& identity) {
   table.identity = identity;
   table.used = true;
+  table.serial = ++g_serials;
   table.templates.clear();
   table.offsets.clear();
   table.index.assign(64, -1);
@@ -53,44 +58,26 @@ void grow(TemplateTable& table) {
 // its identity, or the table used least recently, emptied.
 TemplateTable& table_of(LoadedSource& source) {
   TemplateTable* table = source.templates;
-  if (!table || !table->used || !(table->identity == source.identity)) {
-    table = nullptr;
-    for (TemplateTable& t : g_tables)
-      if (t.used && t.identity == source.identity) table = &t;
-    if (!table) {
-      table = &g_tables[0];
-      for (TemplateTable& t : g_tables)
-        if (!t.used || t.last_use < table->last_use) table = &t;
-      clear(*table, source.identity);
-    }
-    source.templates = table;
+  if (table && table->serial == source.templates_serial) {
+    table->last_use = ++g_uses;
+    return *table;
   }
+  table = nullptr;
+  for (TemplateTable& t : g_tables)
+    if (t.used && t.identity == source.identity) table = &t;
+  if (!table) {
+    table = &g_tables[0];
+    for (TemplateTable& t : g_tables)
+      if (!t.used || t.last_use < table->last_use) table = &t;
+    clear(*table, source.identity);
+  }
+  source.templates = table;
+  source.templates_serial = table->serial;
   table->last_use = ++g_uses;
   return *table;
 }
 
 }  // namespace
-
-ReaderOptions ReaderOptions::current() {
-  const DefineOptions& o = g_options;
-  ReaderOptions r;
-  r.case_folding = o.case_folding;
-  r.brace_quoting = o.brace_quoting;
-  r.var_prefix = o.var_prefix;
-  r.path_sep = o.path_sep;
-  r.continuation = o.continuation;
-  r.modulus = o.modulus_char;
-  std::strncpy(r.loop_word, o.loop_word.c_str(), sizeof r.loop_word - 1);
-  return r;
-}
-
-bool ReaderOptions::are_current() const {
-  const DefineOptions& o = g_options;
-  return case_folding == o.case_folding && brace_quoting == o.brace_quoting &&
-         var_prefix == o.var_prefix && path_sep == o.path_sep &&
-         continuation == o.continuation && modulus == o.modulus_char &&
-         std::strcmp(loop_word, o.loop_word.c_str()) == 0;
-}
 
 const StatementTemplate* find_template(LoadedSource& source, long offset) {
   const TemplateTable& table = table_of(source);

@@ -9,26 +9,37 @@
 // cover is read by the reader itself.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/frame/options.h"
 #include "engine/input/loaded_source.h"
+#include "engine/vars/bound_path.h"
 
 namespace vorn {
 
-// The define options the reader reads by.
+// The define options the reader reads by (and the commands bound to a
+// template decide by): the character and switch options, and the keyword
+// texts by their count of changes.
 struct ReaderOptions {
-  bool case_folding = false;
-  bool brace_quoting = false;
-  char var_prefix = 0;
-  char path_sep = 0;
-  char continuation = 0;
-  char modulus = 0;
-  char loop_word[16] = {};
+  uint64_t switches = 0;
+  uint32_t keywords = 0;
 
-  static ReaderOptions current();
+  static ReaderOptions current() {
+    return {g_options.packed_switches(), KeywordEpoch::now()};
+  }
   // The options are still these.
-  bool are_current() const;
+  bool are_current() const {
+    return switches == g_options.packed_switches() && keywords == KeywordEpoch::now();
+  }
+};
+
+// What a layer above the reader made of a template (the command bound to
+// it); the template owns it and drops it with itself.
+class TemplateBinding {
+ public:
+  virtual ~TemplateBinding() = default;
 };
 
 struct StatementTemplate {
@@ -36,6 +47,19 @@ struct StatementTemplate {
     uint16_t at = 0;      // where it goes in `text`
     bool target = false;  // an assignment target (the normalised name)
     uint16_t name = 0;    // the name as the reader collected it, in `names`
+    // The name bound to the variable it reads or names.
+    mutable BoundPath path;
+  };
+  // A word of the statement once the inserts are in: where it starts (a
+  // character of `text`, or the insert it is), how many inserts come
+  // before that, and what it holds, for the token size.
+  struct Word {
+    uint16_t at = 0;
+    uint8_t inserts_before = 0;
+    bool value = false;        // the word is the value of that insert
+    uint8_t literal = 0;       // characters of `text` in the word
+    uint8_t first_insert = 0;  // the inserts in the word
+    uint8_t insert_count = 0;
   };
   ReaderOptions options;
   // The reader must read it itself (a redirection, a bracketed expression,
@@ -48,7 +72,15 @@ struct StatementTemplate {
   // No quote or brace outside the inserted parts: the words are split in
   // place (see split_words).
   bool plain_words = false;
-
+  // For plain words: `text` with its blanks as the zeros that end the
+  // words, and where the words are; `words_known` when every word is
+  // there (no character the split gives another meaning, not too many).
+  std::string split_text;
+  std::vector<Word> words;
+  bool words_known = false;
+  // Statements read from the template.
+  mutable uint32_t replays = 0;
+  mutable std::unique_ptr<TemplateBinding> binding;
 
   const char* name_of(const Insert& insert) const { return names.c_str() + insert.name; }
 };

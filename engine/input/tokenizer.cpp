@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/frame/execution_context.h"
+#include "engine/frame/fast_paths.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/limits.h"
@@ -872,6 +873,53 @@ int read_with(Reader& reader, Statement& st) {
   }
 }
 
+// Where the words of a plain template stand once its inserts are in, as
+// split_in_place finds them: a blank ends a word, a value is a word of its
+// own, a target is part of the word it stands in.
+void lay_out_words(StatementTemplate& t) {
+  using Word = StatementTemplate::Word;
+  t.split_text = t.text;
+  for (char& c : t.split_text)
+    if (split_class(c) == kBlank) c = 0;
+  t.words.clear();
+  bool in_word = false;
+  size_t next = 0;
+  auto start_word = [&](size_t at, bool value) {
+    Word w;
+    w.at = static_cast<uint16_t>(at);
+    w.inserts_before = static_cast<uint8_t>(next);
+    w.value = value;
+    w.first_insert = static_cast<uint8_t>(next);
+    t.words.push_back(w);
+    in_word = !value;
+  };
+  for (size_t i = 0; i <= t.text.size(); ++i) {
+    for (; next < t.inserts.size() && t.inserts[next].at == i; ++next) {
+      if (!t.inserts[next].target) {
+        start_word(i, true);
+        t.words.back().insert_count = 1;
+        continue;
+      }
+      if (!in_word) start_word(i, false);
+      Word& w = t.words.back();
+      if (w.insert_count == 0) w.first_insert = static_cast<uint8_t>(next);
+      ++w.insert_count;
+    }
+    if (i == t.text.size()) break;
+    const SplitClass c = split_class(t.text[i]);
+    if (c == kBlank) {
+      in_word = false;
+      continue;
+    }
+    // A zero, a value quote or a quote of the text itself: split_words
+    // decides.
+    if (c != kWordChar) return;
+    if (!in_word) start_word(i, false);
+    if (++t.words.back().literal + 1 >= kTokenSizeLimit) return;
+  }
+  t.words_known = t.words.size() + 2 < static_cast<size_t>(kArgCountLimit);
+}
+
 // Turns what a read recorded into the template of its position.
 StatementTemplate template_of(const Recording& r) {
   StatementTemplate t;
@@ -884,13 +932,61 @@ StatementTemplate template_of(const Recording& r) {
   for (int k = 0; k < r.span_count; ++k) {
     const Recording::Span& span = r.spans[static_cast<size_t>(k)];
     t.text.append(g_raw.data() + from, static_cast<size_t>(span.start - from));
-    t.inserts.push_back({static_cast<uint16_t>(t.text.size()), span.target,
-                         static_cast<uint16_t>(span.name)});
+    StatementTemplate::Insert insert;
+    insert.at = static_cast<uint16_t>(t.text.size());
+    insert.target = span.target;
+    insert.name = static_cast<uint16_t>(span.name);
+    insert.path = BoundPath(r.names.data() + span.name);
+    t.inserts.push_back(std::move(insert));
     from = span.end;
   }
   t.text.append(g_raw.data() + from, static_cast<size_t>(g_raw_length - from));
   t.plain_words = t.text.find_first_of("'\"{") == std::string::npos;
+  if (t.plain_words) lay_out_words(t);
   return t;
+}
+
+// The statement text put together from a template's text and the looked
+// up parts; `mark` stands around each value. Returns its length.
+size_t assemble(const StatementTemplate& t, const char* literal, const Prefetched& made,
+                char mark, char* out) {
+  size_t length = 0;
+  size_t from = 0;
+  for (size_t k = 0; k < t.inserts.size(); ++k) {
+    const StatementTemplate::Insert& insert = t.inserts[k];
+    std::memcpy(out + length, literal + from, insert.at - from);
+    length += insert.at - from;
+    from = insert.at;
+    const Prefetched::Item& item = made.items[k];
+    if (insert.target) {
+      out[length++] = g_options.var_prefix;
+      std::memcpy(out + length, item.text, item.length);
+      length += item.length;
+    } else {
+      out[length++] = mark;
+      std::memcpy(out + length, item.text, item.length);
+      length += item.length;
+      out[length++] = mark;
+    }
+  }
+  std::memcpy(out + length, literal + from, t.text.size() - from);
+  return length + (t.text.size() - from);
+}
+
+// Points the words of a statement put together from the split text at
+// their places; false when a word is too long (split_words reports it).
+bool place_words(const StatementTemplate& t, const Prefetched& made, const uint16_t* shift,
+                 Statement& st) {
+  int j = 1;
+  for (const StatementTemplate::Word& w : t.words) {
+    size_t length = w.literal;
+    for (int k = w.first_insert; k < w.first_insert + w.insert_count; ++k)
+      length += made.items[static_cast<size_t>(k)].length + (w.value ? 0u : 1u);
+    if (length + 1 >= static_cast<size_t>(kTokenSizeLimit)) return false;
+    st.tok[j++] = st.text.data() + w.at + shift[w.inserts_before] + (w.value ? 1 : 0);
+  }
+  st.count = static_cast<int16_t>(j);
+  return true;
 }
 
 // Reads the statement at a template's position: the lookups in the
@@ -905,28 +1001,37 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
   bool read_by_reader = false;
   // A value quote inside a value would move the boundaries of the values.
   bool marks_in_values = false;
+  // The words put in place as the text is put together.
+  const bool in_place = t.words_known && !g_echo_on;
+  const char* literal = in_place ? t.split_text.data() : t.text.data();
+  const char mark = in_place ? 0 : kValueQuote;
+  std::array<uint16_t, kMaxInserts + 1> shift;
+  shift[0] = 0;
 
   for (const StatementTemplate::Insert& insert : t.inserts) {
-    const size_t literal = insert.at - from;
-    std::memcpy(out + length, t.text.data() + from, literal);
-    length += literal;
+    const size_t literal_length = insert.at - from;
+    std::memcpy(out + length, literal + from, literal_length);
+    length += literal_length;
     from = insert.at;
+    const size_t start = length;
     Prefetched::Item& item = made.items[static_cast<size_t>(made.count++)];
     if (insert.target) {
       out[length++] = g_options.var_prefix;
       item.text = out + length;
-      item.failed = path_normalize(t.name_of(insert), out + length) != 0;
+      item.failed = insert.path.normalize(out + length) != 0;
       item.length = item.failed ? 0 : std::strlen(out + length);
       length += item.length;
     } else {
-      out[length++] = kValueQuote;
+      out[length++] = mark;
       item.text = out + length;
-      item.failed = var_read_expand(t.name_of(insert), out + length, kStatementBuffer) != 0;
+      item.failed = insert.path.read_expand(out + length, kStatementBuffer) != 0;
       item.length = item.failed ? 0 : std::strlen(out + length);
       marks_in_values = marks_in_values || std::memchr(out + length, kValueQuote, item.length);
       length += item.length;
-      out[length++] = kValueQuote;
+      out[length++] = mark;
     }
+    shift[static_cast<size_t>(made.count)] =
+        static_cast<uint16_t>(shift[static_cast<size_t>(made.count - 1)] + (length - start));
     if (item.failed || g_pending_return || length + 8 >= kStatementBuffer) {
       read_by_reader = true;
       break;
@@ -937,11 +1042,24 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
     Reader reader(stream, st.text.data());
     return read_with(reader, st);
   }
-  std::memcpy(out + length, t.text.data() + from, t.text.size() - from);
+  std::memcpy(out + length, literal + from, t.text.size() - from);
   length += t.text.size() - from;
   count_template_replay();
+  ++t.replays;
   stream->_IO_read_ptr = source.buffer + t.end;
   stream->_flags &= ~_IO_EOF_SEEN;
+  if (in_place && !marks_in_values) {
+    std::memcpy(st.text.data(), out, length);
+    st.text[length] = 0;
+    if (place_words(t, made, shift.data(), st)) {
+      st.tok[0] = identification_text();
+      st.tok[st.count] = g_empty_text;
+      // Its words stand where the template says.
+      st.from_template = &t;
+      return 0;
+    }
+  }
+  if (in_place) length = assemble(t, t.text.data(), made, kValueQuote, out);
   std::memcpy(st.text.data(), out, length);
   st.text[length] = 0;
   if (g_echo_on) echo_line(st.text.data(), length);
@@ -959,6 +1077,7 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
 }  // namespace
 
 int read_statement(FILE* stream, Statement& st) {
+  st.from_template = nullptr;
   st.text[0] = 0;
   g_raw[0] = 0;
   g_raw_length = 0;
@@ -968,7 +1087,9 @@ int read_statement(FILE* stream, Statement& st) {
   clear_statement_state();
   st.tok[0] = g_empty_text;
   LoadedSource* source = nullptr;
-  const long offset = whole_file_offset(stream, source);
+  // (A file held whole is looked at for changes even without templates.)
+  long offset = whole_file_offset(stream, source);
+  if (!g_fast_paths) offset = -1;
   const StatementTemplate* known = offset >= 0 ? find_template(*source, offset) : nullptr;
   if (known && known->options.are_current()) {
     if (!known->unfit) return replay(*known, *source, stream, st);

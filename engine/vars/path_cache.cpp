@@ -115,6 +115,13 @@ WalkStart choose_start(std::string_view path) {
   return {current_view(), current_view(), path};
 }
 
+bool starts_at_last(std::string_view path, const Slot& slot) {
+  if (slot.entry >= 0 && slot.layout == g_cache.layout) return true;
+  if (g_cache.used == 0 || is_sys_path(path)) return false;
+  const PathKey sought(path);
+  return find_entry(path, sought.hash) || best_neighbour(path, sought);
+}
+
 void add(std::string_view path, VarNode* node, VarNode* head) {
   Slot unused;
   add(path, node, head, unused);

@@ -30,5 +30,9 @@ struct Slot {
 // add() that goes straight to the remembered slot while the cache's paths
 // are unchanged, and remembers where the path went.
 void add(std::string_view path, VarNode* node, VarNode* head, Slot& slot);
+// True when a walk for the normalised path starts in the list of its last
+// component (an entry holds the path or a member before it), so that it
+// passes that component's node only; `slot` is where the path stood.
+bool starts_at_last(std::string_view path, const Slot& slot);
 
 }  // namespace vorn::path_cache

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/frame/fast_paths.h"
 #include "engine/frame/options.h"
 #include "engine/vars/walk.h"
 
@@ -45,7 +46,7 @@ Key::Key(const char* path) {
 }
 
 const Resolution* find(const Key& key) {
-  if (!key.usable()) return nullptr;
+  if (!key.usable() || !g_fast_paths) return nullptr;
   const Entry& e = g_entries[key.hash() % kEntries];
   if (e.generation != g_generation || e.hash != key.hash() || e.options != options_stamp() ||
       std::string_view(e.key, e.key_length) != key.text())
@@ -65,6 +66,8 @@ void remember(const Key& key, const Resolution& resolution) {
 }
 
 void forget() { ++g_generation; }
+
+uint64_t generation() { return g_generation; }
 
 Recorder::Recorder(std::string_view normalised) {
   std::memcpy(resolution_.path, normalised.data(), normalised.size());

@@ -57,6 +57,16 @@ const Resolution* find(const Key& key);
 void remember(const Key& key, const Resolution& resolution);
 // Forgets everything (the path cache is emptied with it).
 void forget();
+// Changes whenever everything is forgotten: nodes reached while it stays
+// the same are still reached by the same paths.
+uint64_t generation();
+
+// The path-cache entries a walk along the resolution adds: the path alone
+// when the walk starts in its last list, else every component's path.
+void add_resolved(const Resolution& known);
+// Stores along a resolution as var_store does along its walk: the same
+// checks, path-cache entries and result (var_store.cpp).
+int store_resolved(const Resolution& known, const char* text);
 
 // Collects the steps of a walk as it goes.
 class Recorder {

@@ -46,8 +46,9 @@ int read_attribute(const char* path, char* out, int limit) {
   return 0;
 }
 
-// The last component's node takes a plain value: it is no view any more.
-void set_value(VarNode* node, const char* text) {
+}  // namespace
+
+void set_plain_value(VarNode* node, const char* text) {
   if (node->members) {
     var_free_list(node->members);
     node->members = nullptr;
@@ -55,14 +56,29 @@ void set_value(VarNode* node, const char* text) {
   node->value = text;
 }
 
+namespace {
+
+bool walk_starts_at_last(const path_memo::Resolution& known) {
+  return known.steps > 1 &&
+         path_cache::starts_at_last(known.normalised(), known.step[known.steps - 1].slot);
+}
+
+}  // namespace
+
+void path_memo::add_resolved(const path_memo::Resolution& known) {
+  for (int k = walk_starts_at_last(known) ? known.steps - 1 : 0; k < known.steps; ++k)
+    path_cache::add(known.path_through(k), known.step[k].node, known.step[k].head,
+                    known.step[k].slot);
+}
+
 // var_store along a remembered path: the same checks, cache entries and
 // result as the walk, without walking.
-int store_known(const path_memo::Resolution& known, const char* text) {
-  for (int k = 0; k < known.steps; ++k) {
+int path_memo::store_resolved(const path_memo::Resolution& known, const char* text) {
+  for (int k = walk_starts_at_last(known) ? known.steps - 1 : 0; k < known.steps; ++k) {
     if (store_low_memory()) return -1;
     const path_memo::Resolution::Step& s = known.step[k];
     if (k + 1 == known.steps) {
-      set_value(s.node, text);
+      set_plain_value(s.node, text);
       path_cache::add(known.normalised(), s.node, s.head, s.slot);
       return 0;
     }
@@ -71,8 +87,6 @@ int store_known(const path_memo::Resolution& known, const char* text) {
   }
   return 0;
 }
-
-}  // namespace
 
 int store_sys_value(const char* name, const std::string& value) {
   std::string path = std::string("sys") + g_options.path_sep + name;
@@ -111,7 +125,7 @@ int var_store(const char* path, const char* value) {
     hook.text2 = text;
     if (call_hook(kHookVarStore, hook) == 0) return 0;
   }
-  if (known) return store_known(*known, text);
+  if (known) return path_memo::store_resolved(*known, text);
 
   const std::string_view full(norm);
   path_memo::Recorder walk(full);
@@ -122,7 +136,7 @@ int var_store(const char* path, const char* value) {
     VarNode* node = walk_store(head, from, component);
     walk.step(path_through(full, rest), node, head);
     if (rest.empty()) {
-      set_value(node, text);
+      set_plain_value(node, text);
       path_cache::add(full, node, head);
       if (!indirect && walk.complete()) path_memo::remember(key, walk.resolution());
       return 0;
@@ -140,9 +154,7 @@ VarNode* find_with_head(const char* path, VarNode** list_head) {
   if (*given == g_options.var_prefix) ++given;
   const path_memo::Key key(given);
   if (const path_memo::Resolution* known = path_memo::find(key)) {
-    for (int k = 0; k < known->steps; ++k)
-      path_cache::add(known->path_through(k), known->step[k].node, known->step[k].head,
-                      known->step[k].slot);
+    path_memo::add_resolved(*known);
     if (list_head) *list_head = known->head();
     return known->node();
   }

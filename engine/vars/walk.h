@@ -35,6 +35,10 @@ VarNode* walk_find(VarNode* head, VarNode* from, std::string_view name);
 // The same, creating the member at its member-order position when absent.
 VarNode* walk_store(VarNode* head, VarNode* from, std::string_view name);
 
+// The last component's node of a store takes a plain value: it is no view
+// any more (its members are released).
+void set_plain_value(VarNode* node, const char* text);
+
 // var_find that also gives the head of the list holding the node.
 VarNode* find_with_head(const char* path, VarNode** list_head);
 
