@@ -62,10 +62,8 @@ BoundPath& BoundCommand::target_path(int i) const {
   return from->inserts[static_cast<size_t>(target_word(i))].path;
 }
 
-const BoundCommand* bound_command(const Statement& st) {
+const BoundCommand* make_bound_command(const Statement& st) {
   const StatementTemplate* t = st.from_template;
-  if (!t) return nullptr;
-  if (t->binding) return static_cast<const BoundCommand*>(t->binding.get());
   if (t->replays < kReadsBeforeBinding || !g_fast_paths) return nullptr;
   t->binding = make_binding(*t, st);
   return static_cast<const BoundCommand*>(t->binding.get());

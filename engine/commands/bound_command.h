@@ -53,7 +53,13 @@ struct BoundCommand final : TemplateBinding {
 
 // The binding of a statement read from a template, made when the template
 // is read again; null for any other statement or with the shortcuts off.
-const BoundCommand* bound_command(const Statement& st);
+const BoundCommand* make_bound_command(const Statement& st);
+inline const BoundCommand* bound_command(const Statement& st) {
+  if (!st.from_template) return nullptr;
+  if (const TemplateBinding* b = st.from_template->binding.get())
+    return static_cast<const BoundCommand*>(b);
+  return make_bound_command(st);
+}
 
 // What the loop makes of a command word (its end word, a control word).
 BoundCommand::Role loop_role_of(const char* word);

@@ -220,6 +220,8 @@ void run_pipe_command(const std::string& pipe_file, int pipe_input, const std::s
 
 int finish_output(OutputFailures failures) {
   FILE* out = g_ctx.current_output;
+  // The statement wrote to the console as usual, and nothing failed.
+  if (out && out == g_ctx.base_output && out == console_stream() && !ferror_unlocked(out)) return 0;
   const bool report = failures == OutputFailures::kReport;
   if (!out) return 0;
   if (same_stream(out, g_ctx.base_output) || same_stream(out, g_cmd_file) ||

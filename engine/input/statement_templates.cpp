@@ -31,6 +31,12 @@ TemplateTable g_tables[kTables];
 uint64_t g_uses = 0;
 uint64_t g_serials = 0;
 long g_replays = 0;
+// The template found last, in its table while the table keeps its serial:
+// statements are mostly read one after the other, so the next one is
+// found through it.
+const StatementTemplate* g_last = nullptr;
+const TemplateTable* g_last_table = nullptr;
+uint64_t g_last_serial = 0;
 
 size_t slot_of(long offset, size_t size) {
   return (static_cast<size_t>(offset) * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
@@ -79,8 +85,9 @@ TemplateTable& table_of(LoadedSource& source) {
 
 }  // namespace
 
-const StatementTemplate* find_template(LoadedSource& source, long offset) {
-  const TemplateTable& table = table_of(source);
+namespace {
+
+const StatementTemplate* probe(const TemplateTable& table, long offset) {
   for (size_t s = slot_of(offset, table.index.size());; s = (s + 1) & (table.index.size() - 1)) {
     const int32_t k = table.index[s];
     if (k < 0) return nullptr;
@@ -88,9 +95,32 @@ const StatementTemplate* find_template(LoadedSource& source, long offset) {
   }
 }
 
+}  // namespace
+
+const StatementTemplate* find_template(LoadedSource& source, long offset) {
+  TemplateTable* table = source.templates;
+  const bool last_holds = g_last && table == g_last_table && table->serial == g_last_serial &&
+                          table->serial == source.templates_serial;
+  if (last_holds && g_last->next_offset == offset) {
+    table->last_use = ++g_uses;
+    return g_last = g_last->next;
+  }
+  table = &table_of(source);
+  const StatementTemplate* found = probe(*table, offset);
+  if (!found) return nullptr;
+  if (last_holds) {
+    g_last->next_offset = offset;
+    g_last->next = found;
+  }
+  g_last = found;
+  g_last_table = table;
+  g_last_serial = table->serial;
+  return found;
+}
+
 void keep_template(LoadedSource& source, long offset, StatementTemplate&& t) {
   TemplateTable& table = table_of(source);
-  if (table.templates.size() >= kTemplatesPerFile || find_template(source, offset)) return;
+  if (table.templates.size() >= kTemplatesPerFile || probe(table, offset)) return;
   if ((table.templates.size() + 1) * 2 > table.index.size()) grow(table);
   size_t s = slot_of(offset, table.index.size());
   while (table.index[s] >= 0) s = (s + 1) & (table.index.size() - 1);

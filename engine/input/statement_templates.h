@@ -50,13 +50,13 @@ struct StatementTemplate {
     // The name bound to the variable it reads or names.
     mutable BoundPath path;
   };
-  // A word of the statement once the inserts are in: where it starts (a
-  // character of `text`, or the insert it is), how many inserts come
-  // before that, and what it holds, for the token size.
+  // A word of the statement once the inserts are in: where it starts in
+  // the text put together (without the inserts before it, of which there
+  // are `inserts_before`), and what it holds, for the token size.
   struct Word {
-    uint16_t at = 0;
+    uint16_t start = 0;
     uint8_t inserts_before = 0;
-    bool value = false;        // the word is the value of that insert
+    bool value = false;        // the word is the value of an insert
     uint8_t literal = 0;       // characters of `text` in the word
     uint8_t first_insert = 0;  // the inserts in the word
     uint8_t insert_count = 0;
@@ -77,10 +77,14 @@ struct StatementTemplate {
   // there (no character the split gives another meaning, not too many).
   std::string split_text;
   std::vector<Word> words;
+  std::vector<uint8_t> words_with_inserts;  // whose length varies
   bool words_known = false;
   // Statements read from the template.
   mutable uint32_t replays = 0;
   mutable std::unique_ptr<TemplateBinding> binding;
+  // The template found after this one last time, at that offset.
+  mutable long next_offset = -1;
+  mutable const StatementTemplate* next = nullptr;
 
   const char* name_of(const Insert& insert) const { return names.c_str() + insert.name; }
 };

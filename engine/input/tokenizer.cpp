@@ -886,7 +886,8 @@ void lay_out_words(StatementTemplate& t) {
   size_t next = 0;
   auto start_word = [&](size_t at, bool value) {
     Word w;
-    w.at = static_cast<uint16_t>(at);
+    // A value's word starts after the zero that stands for its mark.
+    w.start = static_cast<uint16_t>(at + (value ? 1 : 0));
     w.inserts_before = static_cast<uint8_t>(next);
     w.value = value;
     w.first_insert = static_cast<uint8_t>(next);
@@ -917,6 +918,9 @@ void lay_out_words(StatementTemplate& t) {
     if (!in_word) start_word(i, false);
     if (++t.words.back().literal + 1 >= kTokenSizeLimit) return;
   }
+  t.words_with_inserts.clear();
+  for (size_t w = 0; w < t.words.size(); ++w)
+    if (t.words[w].insert_count) t.words_with_inserts.push_back(static_cast<uint8_t>(w));
   t.words_known = t.words.size() + 2 < static_cast<size_t>(kArgCountLimit);
 }
 
@@ -977,15 +981,17 @@ size_t assemble(const StatementTemplate& t, const char* literal, const Prefetche
 // their places; false when a word is too long (split_words reports it).
 bool place_words(const StatementTemplate& t, const Prefetched& made, const uint16_t* shift,
                  Statement& st) {
-  int j = 1;
-  for (const StatementTemplate::Word& w : t.words) {
+  for (const uint8_t i : t.words_with_inserts) {
+    const StatementTemplate::Word& w = t.words[i];
     size_t length = w.literal;
     for (int k = w.first_insert; k < w.first_insert + w.insert_count; ++k)
       length += made.items[static_cast<size_t>(k)].length + (w.value ? 0u : 1u);
     if (length + 1 >= static_cast<size_t>(kTokenSizeLimit)) return false;
-    st.tok[j++] = st.text.data() + w.at + shift[w.inserts_before] + (w.value ? 1 : 0);
   }
-  st.count = static_cast<int16_t>(j);
+  char* text = st.text.data();
+  char** tok = st.tok + 1;
+  for (const StatementTemplate::Word& w : t.words) *tok++ = text + w.start + shift[w.inserts_before];
+  st.count = static_cast<int16_t>(t.words.size() + 1);
   return true;
 }
 
@@ -1018,14 +1024,12 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
     if (insert.target) {
       out[length++] = g_options.var_prefix;
       item.text = out + length;
-      item.failed = insert.path.normalize(out + length) != 0;
-      item.length = item.failed ? 0 : std::strlen(out + length);
+      item.failed = insert.path.normalize(out + length, item.length) != 0;
       length += item.length;
     } else {
       out[length++] = mark;
       item.text = out + length;
-      item.failed = insert.path.read_expand(out + length, kStatementBuffer) != 0;
-      item.length = item.failed ? 0 : std::strlen(out + length);
+      item.failed = insert.path.read_expand(out + length, kStatementBuffer, item.length) != 0;
       marks_in_values = marks_in_values || std::memchr(out + length, kValueQuote, item.length);
       length += item.length;
       out[length++] = mark;

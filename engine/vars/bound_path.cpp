@@ -2,6 +2,7 @@
 // found again only when the tree's links changed.
 #include "engine/vars/bound_path.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/frame/limits.h"
@@ -201,51 +202,69 @@ void BoundPath::touch_fixed() {
   }
 }
 
-int BoundPath::read_expand(char* out, int limit) {
+namespace {
+
+int general(int status, const char* out, size_t& length) {
+  length = status == 0 ? std::strlen(out) : 0;
+  return status;
+}
+
+size_t copy_value(char* out, int limit, const char* value) {
+  const size_t n = std::min(std::strlen(value), static_cast<size_t>(limit - 1));
+  std::memcpy(out, value, n);
+  out[n] = 0;
+  return n;
+}
+
+}  // namespace
+
+int BoundPath::read_expand(char* out, int limit, size_t& length) {
   if (form_ == Form::kPlain) {
     const char* value = peek(nullptr, limit);
-    if (!value) return var_read_expand(name_.c_str(), out, limit);
+    if (!value) return general(var_read_expand(name_.c_str(), out, limit), out, length);
     touch();
-    copy_out(out, limit, value);
+    length = copy_value(out, limit, value);
     return 0;
   }
   char word[kMaxPathChars + 2];
   if (form_ == Form::kIndexed && switches_ == g_options.packed_switches() &&
       !hook_installed(kHookVarLookup) && resolve_fixed()) {
     char tail[kMaxComponentChars + 1];
-    size_t length = 0;
-    if (index_value(tail, length) && fixed_.length + 1u + length <= kMaxPathChars) {
+    size_t n = 0;
+    if (index_value(tail, n) && fixed_.length + 1u + n <= kMaxPathChars) {
       word[0] = g_options.var_prefix;
       std::memcpy(word + 1, fixed_.path, fixed_.length);
       word[fixed_.length + 1] = g_options.path_sep;
-      std::memcpy(word + fixed_.length + 2, tail, length + 1);
+      std::memcpy(word + fixed_.length + 2, tail, n + 1);
       if (const char* value = peek(word, limit)) {
         // The indirect component is read while the path is normalised.
         index_->touch();
         touch();
-        copy_out(out, limit, value);
+        length = copy_value(out, limit, value);
         return 0;
       }
     }
   }
-  return var_read_expand(name_.c_str(), out, limit);
+  return general(var_read_expand(name_.c_str(), out, limit), out, length);
 }
 
-int BoundPath::normalize(char* out) {
+int BoundPath::normalize(char* out, size_t& length) {
   if (form_ == Form::kUnbound || switches_ != g_options.packed_switches())
-    return path_normalize(name_.c_str(), out);
+    return general(path_normalize(name_.c_str(), out), out, length);
   if (form_ == Form::kPlain) {
     std::memcpy(out, fixed_.path, fixed_.length + 1u);
+    length = fixed_.length;
     return 0;
   }
   char tail[kMaxComponentChars + 1];
-  size_t length = 0;
-  if (!index_value(tail, length) || fixed_.length + 1u + length > kMaxPathChars)
-    return path_normalize(name_.c_str(), out);
+  size_t n = 0;
+  if (!index_value(tail, n) || fixed_.length + 1u + n > kMaxPathChars)
+    return general(path_normalize(name_.c_str(), out), out, length);
   index_->touch();
   std::memcpy(out, fixed_.path, fixed_.length);
   out[fixed_.length] = g_options.path_sep;
-  std::memcpy(out + fixed_.length + 1, tail, length + 1);
+  std::memcpy(out + fixed_.length + 1, tail, n + 1);
+  length = fixed_.length + 1 + n;
   return 0;
 }
 
@@ -257,7 +276,7 @@ int BoundPath::store(const char* word, const char* value) {
   const size_t length = strnlen(value, kMaxValueChars);
   std::memcpy(text, value, length);
   text[length] = 0;
-  if (form_ == Form::kPlain) return path_memo::store_resolved(fixed_, text);
+  if (form_ == Form::kPlain) return path_memo::store_resolved(fixed_, text, length);
 
   const size_t n = fixed_.length;
   if (word[0] != g_options.var_prefix || std::memcmp(word + 1, fixed_.path, n) != 0 ||
@@ -280,7 +299,7 @@ int BoundPath::store(const char* word, const char* value) {
   }
   if (store_low_memory()) return -1;
   VarNode* node = tail_node(tail, true);
-  set_plain_value(node, text);
+  set_plain_value(node, text, length);
   path_cache::add(path, node, fixed_.node()->members);
   return 0;
 }

@@ -30,11 +30,12 @@ class BoundPath {
   BoundPath(BoundPath&&) noexcept = default;
   BoundPath& operator=(BoundPath&&) noexcept = default;
 
-  // Reading the name as the reader does: var_read_expand(name).
-  int read_expand(char* out, int limit);
+  // Reading the name as the reader does: var_read_expand(name). `length`
+  // is that of the output (0 on failure).
+  int read_expand(char* out, int limit, size_t& length);
   // The name as an assignment target: path_normalize(name). The output is
   // also what the statement's word holds after the prefix.
-  int normalize(char* out);
+  int normalize(char* out, size_t& length);
 
   // The same variable through the word a statement holds for it (the
   // prefix and what normalize gave):

@@ -136,14 +136,18 @@ void FarText::assign(const char* text) {
     reset();
     return;
   }
-  if (set_) {
-    memory::far_give(text_.size());
-    memory::check_after_release();
-  }
+  assign(text, std::strlen(text));
+}
+
+void FarText::assign(const char* text, std::size_t length) {
+  // The old text is given back first; the check before the new one then
+  // decides the low-memory flag (as the check after a release would have
+  // done first).
+  if (set_) memory::far_give(text_.size());
   memory::check_before_alloc();
-  text_ = text;
+  text_.assign(text, length);
   set_ = true;
-  memory::far_take(text_.size());
+  memory::far_take(length);
 }
 
 void FarText::reset() {

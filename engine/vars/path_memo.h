@@ -66,7 +66,7 @@ uint64_t generation();
 void add_resolved(const Resolution& known);
 // Stores along a resolution as var_store does along its walk: the same
 // checks, path-cache entries and result (var_store.cpp).
-int store_resolved(const Resolution& known, const char* text);
+int store_resolved(const Resolution& known, const char* text, size_t length);
 
 // Collects the steps of a walk as it goes.
 class Recorder {

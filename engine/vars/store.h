@@ -38,6 +38,8 @@ class FarText {
     return *this;
   }
   void assign(const char* text);
+  // A text of this length (no zero inside).
+  void assign(const char* text, std::size_t length);
   void reset();
   void swap(FarText& other) noexcept {
     std::swap(text_, other.text_);

@@ -48,12 +48,12 @@ int read_attribute(const char* path, char* out, int limit) {
 
 }  // namespace
 
-void set_plain_value(VarNode* node, const char* text) {
+void set_plain_value(VarNode* node, const char* text, std::size_t length) {
   if (node->members) {
     var_free_list(node->members);
     node->members = nullptr;
   }
-  node->value = text;
+  node->value.assign(text, length);
 }
 
 namespace {
@@ -73,12 +73,13 @@ void path_memo::add_resolved(const path_memo::Resolution& known) {
 
 // var_store along a remembered path: the same checks, cache entries and
 // result as the walk, without walking.
-int path_memo::store_resolved(const path_memo::Resolution& known, const char* text) {
+int path_memo::store_resolved(const path_memo::Resolution& known, const char* text,
+                              std::size_t length) {
   for (int k = walk_starts_at_last(known) ? known.steps - 1 : 0; k < known.steps; ++k) {
     if (store_low_memory()) return -1;
     const path_memo::Resolution::Step& s = known.step[k];
     if (k + 1 == known.steps) {
-      set_plain_value(s.node, text);
+      set_plain_value(s.node, text, length);
       path_cache::add(known.normalised(), s.node, s.head, s.slot);
       return 0;
     }
@@ -125,7 +126,7 @@ int var_store(const char* path, const char* value) {
     hook.text2 = text;
     if (call_hook(kHookVarStore, hook) == 0) return 0;
   }
-  if (known) return path_memo::store_resolved(*known, text);
+  if (known) return path_memo::store_resolved(*known, text, length);
 
   const std::string_view full(norm);
   path_memo::Recorder walk(full);
@@ -136,7 +137,7 @@ int var_store(const char* path, const char* value) {
     VarNode* node = walk_store(head, from, component);
     walk.step(path_through(full, rest), node, head);
     if (rest.empty()) {
-      set_plain_value(node, text);
+      set_plain_value(node, text, length);
       path_cache::add(full, node, head);
       if (!indirect && walk.complete()) path_memo::remember(key, walk.resolution());
       return 0;

@@ -1,5 +1,6 @@
 // Internal: walking member lists in member order.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,7 +38,7 @@ VarNode* walk_store(VarNode* head, VarNode* from, std::string_view name);
 
 // The last component's node of a store takes a plain value: it is no view
 // any more (its members are released).
-void set_plain_value(VarNode* node, const char* text);
+void set_plain_value(VarNode* node, const char* text, std::size_t length);
 
 // var_find that also gives the head of the list holding the node.
 VarNode* find_with_head(const char* path, VarNode** list_head);

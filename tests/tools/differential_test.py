@@ -20,6 +20,9 @@ import script_test  # noqa: E402
 
 TIMEOUT = 60  # seconds a run may take
 ADDRESS = re.compile(rb'\b[0-9a-f]{8,16}\b')
+# The free stack is measured from the frame address, which two programs
+# built differently place differently.
+FREE_STACK = re.compile(rb'(memory:free\t)\d+')
 
 
 def numbered(text):
@@ -74,7 +77,7 @@ def run_case(vorn, secs):
                         content = f.read()
                     # Bound programs are copies of the two programs.
                     result.append(content if not content.startswith(b'\x7fELF') else b'ELF')
-        return [numbered(r.replace(root.encode(), b'ROOT')) for r in result]
+        return [numbered(FREE_STACK.sub(rb'\1N', r.replace(root.encode(), b'ROOT'))) for r in result]
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -187,7 +190,8 @@ def main():
         kinds = {k for k, _, _ in secs}
         text = b''.join(x for _, _, x in secs)
         # Terminal tests depend on timing, the install test on the build tree.
-        if 'needs-root' in kinds and os.geteuid() != 0 or b'tmux' in text or b'cmake' in text:
+        if 'needs-root' in kinds and os.geteuid() != 0 or b'tmux' in text or b'terminal.sh' in text \
+                or b'cmake' in text:
             continue
         cases.append((os.path.relpath(t), secs))
     cases += list(random_cases(a.random, a.seed))
