@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "engine/frame/loop_work_file.h"
 #include "engine/frame/workfiles.h"
 #include "engine/input/source.h"
 #include "engine/vars/store.h"
@@ -44,10 +45,9 @@ void release_loops_from(int level) {
   if (level > kLoopSlots) level = kLoopSlots;
   LoopRecord* first = loop_record(level);
   if (first && first->section_start >= 0 && first->list_start >= 0 && g_loop_file) {
-    std::fseek(g_loop_file, first->list_start, SEEK_SET);
-    write_section_mark(g_loop_file);
-    std::fflush(g_loop_file);
-    std::fseek(g_loop_file, first->section_start, SEEK_SET);
+    loop_work_file::seek(first->list_start);
+    loop_work_file::ensure_mark();
+    loop_work_file::seek(first->section_start);
   }
   for (int slot = level; slot < kLoopSlots; ++slot) {
     LoopRecord*& record = g_loop_table[static_cast<size_t>(slot)];

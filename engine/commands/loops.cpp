@@ -22,16 +22,14 @@
 #include "engine/commands/block_scan.h"
 #include "engine/commands/commands.h"
 #include "engine/commands/conditions.h"
-#include "engine/commands/context.h"
 #include "engine/commands/set.h"
-#include "engine/frame/stack.h"
 #include "engine/expr/eval.h"
 #include "engine/frame/errors.h"
+#include "engine/frame/loop_work_file.h"
 #include "engine/frame/workfiles.h"
 #include "engine/frame/options.h"
 #include "engine/frame/words.h"
 #include "engine/input/redirect.h"
-#include "engine/input/source.h"
 #include "engine/input/statement.h"
 #include "engine/vars/store.h"
 #include "engine/vars/views.h"
@@ -79,17 +77,12 @@ int end_loop(const LoopRun& run) {
 // the used part of the loop work file ends.
 LoopRun start_loop() {
   LoopRecord* record = &push_loop_record();
-  if (FILE* lpp = g_loop_file) {
-    long start = std::ftell(lpp);
-    if (start < 0) start = 0;
-    std::fseek(lpp, start, SEEK_SET);
-    int c;
-    while ((c = std::fgetc(lpp)) != EOF && c != kSectionMark) {
-    }
-    long mark = std::ftell(lpp) - 1;
+  if (g_loop_file) {
+    const long start = loop_work_file::tell();
+    const long mark = loop_work_file::skip_past_mark();
     record->section_start = static_cast<int32_t>(start);
     record->list_start = static_cast<int32_t>(mark < 0 ? 0 : mark);
-    std::fseek(lpp, record->list_start, SEEK_SET);
+    loop_work_file::seek(record->list_start);
   }
   ++g_ctx.loop_flag;
   LoopRun run;
@@ -268,7 +261,7 @@ int list_from_view(const char* name, bool names) {
     return report_here("Argument is not a view");
   for (VarNode* m = first_member(node->members); m; m = next_member(m)) {
     const char* text = names ? m->name.c_str() : (m->value.has_value() ? m->value.c_str() : kNullText);
-    std::fprintf(g_loop_file, "%s\n", text);
+    loop_work_file::write_line(text);
   }
   return 0;
 }
@@ -286,7 +279,7 @@ int list_from_text(int count, char** tok) {
   VarNode* node = var_find(tok[3]);
   if (!node) return report_here("Syntax error in 'list' qualifier");
   for (VarNode* m = first_member(node->members); m; m = next_member(m))
-    std::fprintf(g_loop_file, "%s\n", m->value.c_str());
+    loop_work_file::write_line(m->value.c_str());
   var_delete(tok[3]);
   return 0;
 }
@@ -306,9 +299,11 @@ int list_from_command(int count, char** tok, int32_t list_start) {
   if (status != 0) return -1;
   if (write_error) return report_here(std::strerror(write_error));
   // Loops of the command may have moved the loop work file.
-  std::fseek(g_loop_file, list_start, SEEK_SET);
+  loop_work_file::seek(list_start);
+  std::string lines;
   int c;
-  while ((c = std::fgetc(cmd)) != EOF && c != kSectionMark) std::fputc(c, g_loop_file);
+  while ((c = std::fgetc(cmd)) != EOF && c != kSectionMark) lines += static_cast<char>(c);
+  loop_work_file::write(lines.data(), lines.size());
   std::fseek(cmd, noted, SEEK_SET);
   return 0;
 }
@@ -324,7 +319,7 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
     return report_here("Misplaced '=' in 'for' command");
   if (!g_loop_file) return -1;
   int32_t list_start = own_record(run).list_start;
-  std::fseek(g_loop_file, list_start, SEEK_SET);
+  loop_work_file::seek(list_start);
   auto view_word = [&](int i) {
     const char* word = token_at(count, tok, i);
     return std::strlen(word) > 7 ? word + 7 : "";
@@ -347,9 +342,9 @@ int prepare_list(const LoopRun& run, int count, char** tok) {
     status = list_from_view(view + 7, false);
   }
   if (status != 0) return status;
-  write_section_mark(g_loop_file);
-  int write_error = stream_write_error(g_loop_file);
-  std::fseek(g_loop_file, list_start, SEEK_SET);
+  loop_work_file::write_mark();
+  int write_error = loop_work_file::flush();
+  loop_work_file::seek(list_start);
   if (write_error) return report_here(std::strerror(write_error));
   return 0;
 }
@@ -360,7 +355,7 @@ int next_element(LoopRun& run, const ListWords& words) {
   std::string text;
   int result = 0;
   for (;;) {
-    int c = std::fgetc(g_loop_file);
+    int c = loop_work_file::next_char();
     if (c == EOF || c == kSectionMark) {
       result = 1;
       break;

@@ -27,6 +27,7 @@
 #include "engine/frame/options.h"
 #include "engine/frame/paths.h"
 #include "engine/frame/words.h"
+#include "engine/frame/loop_work_file.h"
 #include "engine/frame/workfiles.h"
 #include "engine/input/redirect.h"
 #include "engine/input/source.h"
@@ -133,6 +134,7 @@ void create_work_files() {
   if (g_loop_file) std::fclose(g_loop_file);
   g_cmd_file = fresh_command_file();
   g_loop_file = recreate_work_file("LPP");
+  loop_work_file::forget();
   if (!g_cmd_file || !g_loop_file) fatal_block();
 }
 
@@ -288,6 +290,7 @@ void turn_reset() {
   if (g_cmd_file) std::fclose(g_cmd_file);
   if (g_loop_file) std::fclose(g_loop_file);
   g_cmd_file = g_loop_file = nullptr;
+  loop_work_file::forget();
   delete_work_files();
   args_unwind(0);
   locator_shutdown();

@@ -14,6 +14,7 @@
 #include "engine/frame/limits.h"
 #include "engine/frame/options.h"
 #include "engine/frame/paths.h"
+#include "engine/frame/loop_work_file.h"
 #include "engine/frame/workfiles.h"
 #include "engine/input/source.h"
 #include "engine/run/lifecycle.h"
@@ -64,7 +65,7 @@ void interactive_turn() {
   g_console_reader.prompt_mode = true;
   g_ctx.source_name.clear();
   source_seek(0);
-  if (g_loop_file) std::rewind(g_loop_file);
+  loop_work_file::rewind();
   if (g_cmd_file) std::rewind(g_cmd_file);
   call_simple_hook(kHookScreenRestore);
   console_prepare();
