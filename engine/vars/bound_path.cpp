@@ -191,7 +191,8 @@ void BoundPath::touch() {
     return;
   }
   const std::string_view path(peeked_path_, peeked_length_);
-  if (!path_cache::starts_at_last(path, path_cache::Slot{})) touch_fixed();
+  if (path_cache::add_if_starts_at_last(path, peeked_, peeked_head_)) return;
+  touch_fixed();
   path_cache::add(path, peeked_, peeked_head_);
 }
 

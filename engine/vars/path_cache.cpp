@@ -95,6 +95,19 @@ const CacheEntry* best_neighbour(std::string_view path, const PathKey& sought) {
   return best;
 }
 
+// The entry a new path takes: the next unused one, then round-robin.
+CacheEntry& new_entry(std::string_view path) {
+  CacheEntry* entry;
+  if (g_cache.used < kPathCacheEntries) {
+    entry = &g_cache.entries[g_cache.used++];
+  } else {
+    entry = &g_cache.entries[g_cache.next_replace];
+    g_cache.next_replace = (g_cache.next_replace + 1) % kPathCacheEntries;
+  }
+  set_entry_path(*entry, path);
+  return *entry;
+}
+
 std::string_view last_component(std::string_view path) {
   const std::size_t cut = path.rfind(g_options.path_sep);
   return cut == kNoCut ? path : path.substr(cut + 1);
@@ -136,23 +149,23 @@ void add(std::string_view path, VarNode* node, VarNode* head, Slot& slot) {
     return;
   }
   if (is_sys_path(path)) return;
-  if (CacheEntry* entry = find_entry(path, hash_of(path))) {
-    entry->node = node;
-    entry->head = head;
-    slot = {static_cast<int>(entry - g_cache.entries.data()), g_cache.layout};
-    return;
-  }
-  CacheEntry* entry;
-  if (g_cache.used < kPathCacheEntries) {
-    entry = &g_cache.entries[g_cache.used++];
-  } else {
-    entry = &g_cache.entries[g_cache.next_replace];
-    g_cache.next_replace = (g_cache.next_replace + 1) % kPathCacheEntries;
-  }
-  set_entry_path(*entry, path);
+  CacheEntry* entry = find_entry(path, hash_of(path));
+  if (!entry) entry = &new_entry(path);
   entry->node = node;
   entry->head = head;
   slot = {static_cast<int>(entry - g_cache.entries.data()), g_cache.layout};
+}
+
+bool add_if_starts_at_last(std::string_view path, VarNode* node, VarNode* head) {
+  if (g_cache.used == 0 || is_sys_path(path)) return false;
+  const PathKey sought(path);
+  CacheEntry* entry = find_entry(path, sought.hash);
+  if (!entry && !best_neighbour(path, sought)) return false;
+  if (store_low_memory()) return true;
+  if (!entry) entry = &new_entry(path);
+  entry->node = node;
+  entry->head = head;
+  return true;
 }
 
 }  // namespace path_cache

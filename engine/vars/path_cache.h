@@ -34,5 +34,8 @@ void add(std::string_view path, VarNode* node, VarNode* head, Slot& slot);
 // component (an entry holds the path or a member before it), so that it
 // passes that component's node only; `slot` is where the path stood.
 bool starts_at_last(std::string_view path, const Slot& slot);
+// starts_at_last (without a slot) and, when it holds, add(), with the path
+// looked up once; nothing changes when it does not hold.
+bool add_if_starts_at_last(std::string_view path, VarNode* node, VarNode* head);
 
 }  // namespace vorn::path_cache
