@@ -23,7 +23,7 @@ struct Entry {
   Resolution resolution;
 };
 
-std::array<Entry, kEntries> g_entries;
+std::array<Entry, kEntries> g_entries{};
 // Entries of earlier generations are forgotten.
 uint64_t g_generation = 1;
 
