@@ -65,17 +65,22 @@ int read_instance_number(int fd) {
   return std::atoi(buf);
 }
 
-// The line is written over the old one before the file is cut to it, so a
-// failed write leaves the old line.
-bool write_instance_number(int fd, int number) {
-  char line[128];
-  int n = std::snprintf(line, sizeof line, "%d %s\n", number, kIdentLine);
-  return ::pwrite(fd, line, static_cast<size_t>(n), 0) == n && ::ftruncate(fd, n) == 0;
+// The size of an open file, -1 when it cannot be told.
+off_t file_size(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
-bool file_is_empty(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && st.st_size == 0;
+bool file_is_empty(int fd) { return file_size(fd) == 0; }
+
+// The line is written over the old one before the file is cut to it, so a
+// failed write leaves the old line. A file that was no longer than the line
+// (`old_size`, measured under the lock) holds exactly the line already.
+bool write_instance_number(int fd, int number, off_t old_size) {
+  char line[128];
+  int n = std::snprintf(line, sizeof line, "%d %s\n", number, kIdentLine);
+  if (::pwrite(fd, line, static_cast<size_t>(n), 0) != n) return false;
+  return (old_size >= 0 && old_size <= n) || ::ftruncate(fd, n) == 0;
 }
 
 int wrap(int n) { return ((n % kInstanceCount) + kInstanceCount) % kInstanceCount; }
@@ -162,7 +167,8 @@ InstanceResult take_instance_number() {
   const int requested = requested_instance();
   int fd = lock_instance_file();
   if (fd < 0) return {InstanceStatus::kNotWritable, 0, false};
-  const bool was_empty = file_is_empty(fd);
+  const off_t old_size = file_size(fd);
+  const bool was_empty = old_size == 0;
   InstanceResult result{InstanceStatus::kAllInUse, 0, false};
   int number = -1;
   if (requested >= 0 && adopt_reservation(requested)) {
@@ -173,7 +179,7 @@ InstanceResult take_instance_number() {
     int start = requested >= 0 ? requested : last < 0 ? 0 : last + 1;
     g_cmd_lock_fd = lock_first_free(start, number);
   }
-  if (number >= 0 && !write_instance_number(fd, number)) {
+  if (number >= 0 && !write_instance_number(fd, number, old_size)) {
     result.status = InstanceStatus::kNotWritable;
     ::close(g_cmd_lock_fd);
     g_cmd_lock_fd = -1;
@@ -193,16 +199,11 @@ FILE* fresh_command_file() {
   if (fd < 0) return nullptr;
   // An empty file is not cut: cutting a file to nothing makes the file
   // system write it out when it is closed, which costs milliseconds.
-  FILE* f = file_is_empty(fd) || ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w+b") : nullptr;
-  if (!f) {
+  if (!file_is_empty(fd) && ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return nullptr;
   }
-  std::rewind(f);
-  write_section_mark(f);
-  std::fflush(f);
-  std::rewind(f);
-  return f;
+  return marked_work_stream(fd);
 }
 
 // The file is opened for writing with create: a nested engine with the
@@ -212,7 +213,7 @@ void release_instance_number() {
   if (g_instance > 0) {
     int fd = lock_instance_file();
     if (fd >= 0) {
-      write_instance_number(fd, g_instance - 1);
+      write_instance_number(fd, g_instance - 1, file_size(fd));
       unlock_instance_file(fd);
     }
   } else if (int fd = lock_instance_file(false); fd >= 0) {

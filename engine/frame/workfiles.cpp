@@ -121,13 +121,23 @@ void write_section_mark(FILE* stream) {
   std::fputc('\n', stream);
 }
 
-FILE* recreate_work_file(const char* suffix) {
-  FILE* f = open_work_file(work_file_name(suffix), "w+b");
-  if (!f) return nullptr;
-  write_section_mark(f);
-  std::fflush(f);
-  std::rewind(f);
+FILE* marked_work_stream(int fd) {
+  // Written past the stream, which then needs no buffer until it is used.
+  // A failed write shows as a missing mark when the file is read.
+  const char mark[] = {static_cast<char>(kSectionMark), '\n'};
+  (void)!::pwrite(fd, mark, sizeof mark, 0);
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* f = ::fdopen(fd, "w+b");
+  if (!f) ::close(fd);
   return f;
+}
+
+FILE* recreate_work_file(const char* suffix) {
+  int fd = create_work_descriptor(work_file_name(suffix));
+  return fd < 0 ? nullptr : marked_work_stream(fd);
 }
 
 int stream_write_error(FILE* stream) {

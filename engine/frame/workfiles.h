@@ -39,6 +39,9 @@ void remove_file(const std::string& path);
 void remove_own_work_file(const std::string& path);
 // Recreates a work file: created as above, section mark, rewound.
 FILE* recreate_work_file(const char* suffix);
+// A stream for reading and writing on an empty work file's descriptor
+// (taken over, closed on failure), holding the section mark, at its start.
+FILE* marked_work_stream(int fd);
 // The stream's writes since the last check: flushed, and 0 when all of them
 // reached the file, else the errno of the failure (EIO when it is no longer
 // known). The error indicator is cleared.
