@@ -52,13 +52,19 @@ void install_signal_handlers() {
   ending.sa_sigaction = on_ending_signal;
   ending.sa_flags = SA_SIGINFO;
   sigfillset(&ending.sa_mask);
+  // Each handler is set and the previous one learnt in one call; the
+  // signals are held meanwhile, so one that was ignored cannot reach the
+  // handler before it is ignored again.
+  sigset_t saved_mask;
+  sigprocmask(SIG_BLOCK, &ending.sa_mask, &saved_mask);
   for (int sig : kEndingSignals) {
     struct sigaction& previous = g_previous[sig];
-    if (sigaction(sig, nullptr, &previous) != 0) continue;
+    if (sigaction(sig, &ending, &previous) != 0) continue;
     // A signal ignored when the engine started (nohup) stays ignored.
-    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &ending, nullptr);
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+      sigaction(sig, &previous, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
 
 }  // namespace vorn
