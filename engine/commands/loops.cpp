@@ -24,6 +24,7 @@
 #include "engine/commands/conditions.h"
 #include "engine/commands/set.h"
 #include "engine/expr/eval.h"
+#include "engine/frame/debugger.h"
 #include "engine/frame/errors.h"
 #include "engine/frame/loop_work_file.h"
 #include "engine/frame/workfiles.h"
@@ -511,8 +512,12 @@ class LoopBody final : public StatementTaker {
   bool ended() const { return ended_; }
 
  private:
+  // The body starts where the loop word's line ends, so a pass begins with
+  // the empty rest of that line; while no debugger, interrupt or echo could
+  // see it, the pass starts after it.
   Take next_pass() {
     source_seek(run_.body_start);
+    if (g_debug_state == DebugState::kOff && !g_interrupt_pending) skip_empty_statement(g_ctx.source);
     return Take::kGoOn;
   }
 

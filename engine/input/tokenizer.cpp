@@ -1111,6 +1111,23 @@ int read_statement(FILE* stream, Statement& st) {
   return status;
 }
 
+bool skip_empty_statement(FILE* stream) {
+  if (!stream || !g_fast_paths || g_echo_on) return false;
+  LoadedSource* source = nullptr;
+  const long offset = whole_file_offset(stream, source);
+  const StatementTemplate* t = offset >= 0 ? find_template(*source, offset) : nullptr;
+  if (!t || t->unfit || !t->options.are_current() || !t->inserts.empty() || !t->words_known ||
+      !t->words.empty())
+    return false;
+  count_template_replay();
+  ++t->replays;
+#ifdef __GLIBC__
+  stream->_IO_read_ptr = source->buffer + t->end;
+  stream->_flags &= ~_IO_EOF_SEEN;
+#endif
+  return true;
+}
+
 int read_variable_reference(FILE* stream, char* name, int depth) {
   Reader reader(stream, nullptr);
   try {
