@@ -1,5 +1,6 @@
 // mov, scroll, lin and box: the move position, scrolling the selection,
 // lines that join, and framed, cleared or inverted rectangles.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -143,7 +144,9 @@ int line_clear(int count, char** tok) {
   }
   if (start + length >= s.area_right) length = s.area_right - start + 1;
   move_cursor(s.mov_xcoord, s.mov_ycoord);
-  screen_write(("%" + std::to_string(length) + "s").c_str(), " ");
+  char format[16];
+  std::snprintf(format, sizeof format, "%%%llds", static_cast<long long>(length));
+  screen_write(format, " ");
   goto_bottom_line();
   return 0;
 }

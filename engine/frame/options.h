@@ -34,32 +34,34 @@ struct DefineOptions {
   std::string callpoint_marker;  // 2
   std::string cmd_option;        // 3
   std::string eval_option;       // 4
-  char continuation = 0;         // 5 (0 until filled)
   std::string prompt;            // 6 (value followed by one blank)
   std::string error_prefix;      // 7
   std::string exception_label;   // 8
   std::string interrupt_label;   // 9
   std::string trace_word;        // 10
-  // Switches 11..16.
+  // The character options and switches 11..16, side by side in the order
+  // packed_switches() puts them, so that it reads them as one word.
   bool case_folding = false;     // 11
+  bool brace_quoting = false;    // 16
+  bool optional_prefix = false;  // 15
   char switch_char = '-';        // 12
   char var_prefix = '$';         // 13
   char modulus_char = '%';       // 13
   char path_sep = ':';           // 14
-  bool optional_prefix = false;  // 15
-  bool brace_quoting = false;    // 16
+  char continuation = 0;         // 5 (0 until filled)
   KeywordEpoch keyword_epoch;
 
   // The character and switch options in one word, for a quick comparison.
+  // (Each is read as its byte, which lets the compiler read them at once.)
   uint64_t packed_switches() const {
-    return static_cast<uint64_t>(case_folding) | static_cast<uint64_t>(brace_quoting) << 1 |
-           static_cast<uint64_t>(optional_prefix) << 2 |
-           static_cast<uint64_t>(static_cast<unsigned char>(switch_char)) << 8 |
-           static_cast<uint64_t>(static_cast<unsigned char>(var_prefix)) << 16 |
-           static_cast<uint64_t>(static_cast<unsigned char>(modulus_char)) << 24 |
-           static_cast<uint64_t>(static_cast<unsigned char>(path_sep)) << 32 |
-           static_cast<uint64_t>(static_cast<unsigned char>(continuation)) << 40;
+    return byte(case_folding) | byte(brace_quoting) << 8 | byte(optional_prefix) << 16 |
+           byte(switch_char) << 24 | byte(var_prefix) << 32 | byte(modulus_char) << 40 |
+           byte(path_sep) << 48 | byte(continuation) << 56;
   }
+
+ private:
+  static uint64_t byte(const bool& b) { return reinterpret_cast<const unsigned char&>(b); }
+  static uint64_t byte(const char& c) { return static_cast<unsigned char>(c); }
 };
 
 extern DefineOptions g_options;

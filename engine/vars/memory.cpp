@@ -145,7 +145,15 @@ void FarText::assign(const char* text, std::size_t length) {
   // done first).
   if (set_) memory::far_give(text_.size());
   memory::check_before_alloc();
-  text_.assign(text, length);
+  if (length <= text_.capacity()) {
+    // In place, as most new values fit where the old one was. The text may
+    // be part of the old value: it is moved before a shorter end is set.
+    if (length > text_.size()) text_.resize(length);
+    std::memmove(text_.data(), text, length);
+    text_.resize(length);
+  } else {
+    text_.assign(text, length);
+  }
   set_ = true;
   memory::far_take(length);
 }

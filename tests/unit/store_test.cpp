@@ -52,6 +52,21 @@ class StoreTest : public ::testing::Test {
   DefineOptions saved_options_;
 };
 
+// A value given a part of its own text keeps that part, whether the new
+// value is shorter or longer than the room the old one left.
+TEST_F(StoreTest, TextTakesPartOfItself) {
+  FarText text;
+  text.assign("abcdefghijklmnopqrstuvwxyz");
+  text.assign(text.c_str() + 2, 4);
+  EXPECT_STREQ(text.c_str(), "cdef");
+  text.assign("abcdefghijklmnopqrstuvwxyz");
+  text.assign("short");
+  text.assign(text.c_str() + 1, 3);
+  EXPECT_STREQ(text.c_str(), "hor");
+  text.assign(std::string(40, 'x').c_str());
+  EXPECT_EQ(std::string(text.c_str()), std::string(40, 'x'));
+}
+
 TEST_F(StoreTest, NestedPathCreatesViews) {
   store("$a:b:c", "x");
   EXPECT_EQ(read("$a"), "(view)");
