@@ -43,26 +43,7 @@ def run_case(vorn, secs):
     root, work, temp = script_test.test_folders('vorn-diff-')
     try:
         env = script_test.test_env(work, temp, vorn)
-        fixtures, args, stdin, sh = [], None, b'', None
-        for kind, name, text in secs:
-            if kind == 'file':
-                p = os.path.join(work, name)
-                os.makedirs(os.path.dirname(p), exist_ok=True)
-                with open(p, 'wb') as f:
-                    f.write(text)
-                fixtures.append(name)
-            elif kind == 'args':
-                args = script_test.shlex.split(text.decode('latin-1'))
-            elif kind == 'stdin':
-                stdin = text
-            elif kind == 'env':
-                for l in text.decode('latin-1').splitlines():
-                    if '=' in l:
-                        k, v = l.split('=', 1)
-                        env[k] = v.replace('$WORK', work).replace('$TEMP', temp)
-            elif kind == 'sh':
-                sh = text.decode('latin-1')
-        cmd = ['/bin/sh', '-c', sh] if sh is not None else [vorn] + (fixtures[:1] if args is None else args)
+        cmd, stdin = script_test.prepare_run(secs, vorn, work, temp, env)
         try:
             p = subprocess.run(cmd, cwd=work, env=env, input=stdin, capture_output=True, timeout=TIMEOUT)
             result = [p.stdout, p.stderr, str(p.returncode).encode()]

@@ -90,6 +90,37 @@ def test_env(work, temp, vorn):
     return env
 
 
+
+# The sections that set up the run; prepare_run applies them.
+RUN_SECTIONS = ('file', 'args', 'stdin', 'env', 'sh')
+
+
+def prepare_run(secs, vorn, work, temp, env):
+    """Writes the fixture files into work and applies the args, stdin, env
+    and sh sections: the command to run and its standard input."""
+    fixtures, args, stdin, sh = [], None, b'', None
+    for kind, name, text in secs:
+        if kind == 'file':
+            p = os.path.join(work, name)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            with open(p, 'wb') as f:
+                f.write(text)
+            fixtures.append(name)
+        elif kind == 'args':
+            args = shlex.split(text.decode('latin-1'))
+        elif kind == 'stdin':
+            stdin = text
+        elif kind == 'env':
+            for l in text.decode('latin-1').splitlines():
+                if '=' in l:
+                    k, v = l.split('=', 1)
+                    env[k] = v.replace('$WORK', work).replace('$TEMP', temp)
+        elif kind == 'sh':
+            sh = text.decode('latin-1')
+    if sh is not None:
+        return ['/bin/sh', '-c', sh], stdin
+    return [vorn] + (fixtures[:1] if args is None else args), stdin
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--vorn', required=True)
@@ -100,26 +131,12 @@ def main():
     root, work, temp = test_folders('vorn-test-')
     try:
         env = test_env(work, temp, vorn)
-        fixtures, args, stdin, sh = [], None, b'', None
         expect = {'stdout': b'', 'stderr': b'', 'status': 0}
         files, nofiles, keep_temp = [], [], False
         for kind, name, text in secs:
-            if kind == 'file':
-                p = os.path.join(work, name)
-                os.makedirs(os.path.dirname(p), exist_ok=True)
-                with open(p, 'wb') as f:
-                    f.write(text)
-                fixtures.append(name)
-            elif kind == 'args':
-                args = shlex.split(text.decode('latin-1'))
-            elif kind == 'stdin':
-                stdin = text
-            elif kind == 'env':
-                for l in text.decode('latin-1').splitlines():
-                    if '=' in l:
-                        k, v = l.split('=', 1)
-                        env[k] = v.replace('$WORK', work).replace('$TEMP', temp)
-            elif kind in ('stdout', 'stderr'):
+            if kind in RUN_SECTIONS:
+                continue
+            if kind in ('stdout', 'stderr'):
                 expect[kind] = text
             elif kind == 'status':
                 expect['status'] = int(text.decode().strip() or '0')
@@ -127,8 +144,6 @@ def main():
                 files.append((name, text))
             elif kind == 'no-file':
                 nofiles.append(name)
-            elif kind == 'sh':
-                sh = text.decode('latin-1')
             elif kind == 'keep-temp':
                 keep_temp = True
             elif kind == 'needs-root':
@@ -138,12 +153,7 @@ def main():
             else:
                 print(f'unknown section {kind}')
                 return 2
-        if sh is not None:
-            cmd = ['/bin/sh', '-c', sh]
-        else:
-            if args is None:
-                args = fixtures[:1]
-            cmd = [vorn] + args
+        cmd, stdin = prepare_run(secs, vorn, work, temp, env)
         env['TEMP'] = env.get('TEMP', temp)
         try:
             p = subprocess.run(cmd, cwd=work, env=env, input=stdin,
