@@ -7,23 +7,7 @@
 #   bench/debug_bench.sh [VORN] [PASSES]
 #
 # VORN defaults to build/vorn, PASSES to 1000000.
-set -eu
-
-vorn=${1:-build/vorn}
-passes=${2:-1000000}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
-
-cat > "$work/loop.s" <<EOF_VORN
-set \$n = 0
-loop
-  for \$i = 1 to $passes
-  set \$n + 1
-endloop
-echo \$n
-EOF_VORN
-
-now_ns() { date +%s%N; }
+. "$(dirname "$0")/lib/counting_loop.sh"
 
 # Runs vorn with the given standard input and arguments, checks that it
 # printed the pass count, prints its time in milliseconds.

@@ -5,21 +5,7 @@
 #   bench/loop_bench.sh [VORN] [PASSES]
 #
 # VORN defaults to build/vorn, PASSES to 1000000.
-set -eu
-
-vorn=${1:-build/vorn}
-passes=${2:-1000000}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
-
-cat > "$work/loop.s" <<EOF_VORN
-set \$n = 0
-loop
-  for \$i = 1 to $passes
-  set \$n + 1
-endloop
-echo \$n
-EOF_VORN
+. "$(dirname "$0")/lib/counting_loop.sh"
 
 cat > "$work/loop.sh" <<EOF_SH
 n=0
@@ -30,8 +16,6 @@ while [ "\$i" -le $passes ]; do
 done
 echo "\$n"
 EOF_SH
-
-now_ns() { date +%s%N; }
 
 # Runs a command, checks that it printed the pass count, prints its time.
 timed() {
