@@ -86,12 +86,15 @@ bool write_instance_number(int fd, int number, off_t old_size) {
 int wrap(int n) { return ((n % kInstanceCount) + kInstanceCount) % kInstanceCount; }
 
 // Makes the command work file of a number afresh and locks it; -1 when the
-// name cannot be taken.
+// name cannot be taken or a running engine holds the file standing there.
+// Called under the instance file's lock, so no other engine takes the name
+// between its making and its locking.
 int lock_command_file(int instance) {
   std::string name = work_file_name(instance, "CMD");
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(name.c_str(), flags, 0600);
   if (fd < 0 && errno == EEXIST) {
+    if (instance_held(instance)) return -1;
     // What an engine left that ended without cleaning up.
     ::unlink(name.c_str());
     fd = ::open(name.c_str(), flags, 0600);
@@ -110,7 +113,6 @@ int lock_command_file(int instance) {
 int lock_first_free(int start, int& number) {
   for (int i = 0; i < kInstanceCount; ++i) {
     int candidate = wrap(start + i);
-    if (instance_held(candidate)) continue;
     int fd = lock_command_file(candidate);
     if (fd >= 0) {
       number = candidate;
