@@ -72,11 +72,12 @@ int exit_code_of(int wait_status) {
   return -1;
 }
 
-// Mutable argument and environment arrays for posix_spawn.
-std::vector<char*> pointer_vector(std::vector<std::string>& texts) {
+// Argument and environment arrays for posix_spawn, which takes non-const
+// pointers but never writes through them.
+std::vector<char*> pointer_vector(const std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   pointers.reserve(texts.size() + 1);
-  for (std::string& t : texts) pointers.push_back(t.data());
+  for (const std::string& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
   pointers.push_back(nullptr);
   return pointers;
 }
@@ -227,11 +228,10 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
   SpawnActions actions;
   if (int rc = actions.attach(streams)) return {-1, rc};
   SpawnAttributes attributes;
-  std::vector<std::string> arg_texts = args;
-  if (arg_texts.empty()) arg_texts.push_back(path);
-  std::vector<std::string> env_texts = environment;
-  std::vector<char*> argv = pointer_vector(arg_texts);
-  std::vector<char*> envp = pointer_vector(env_texts);
+  std::vector<std::string> path_only;
+  if (args.empty()) path_only.push_back(path);
+  std::vector<char*> argv = pointer_vector(args.empty() ? path_only : args);
+  std::vector<char*> envp = pointer_vector(environment);
   TerminalHandover handover;
   pid_t pid = 0;
   int rc = 0;
