@@ -170,16 +170,6 @@ NameKey::NameKey(std::string_view name) : text(name), numeric(all_digits(name)) 
   if (numeric) value = numeric_value(name);
 }
 
-int compare_keys(const NameKey& a, const NameKey& b) {
-  const bool a_empty = a.text.empty();
-  const bool b_empty = b.text.empty();
-  if (a_empty || b_empty) return a_empty == b_empty ? 0 : (a_empty ? -1 : 1);
-  if (a.numeric && b.numeric) return a.value < b.value ? -1 : (a.value > b.value ? 1 : 0);
-  if (a.numeric != b.numeric) return a.numeric ? -1 : 1;
-  const int c = a.text.compare(b.text);  // char_traits<char> compares as unsigned char
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 int compare_names(std::string_view a, std::string_view b) {
   return compare_keys(NameKey(a), NameKey(b));
 }
