@@ -1,7 +1,6 @@
 // The process interface: starting programs and the command processor,
 // finding programs along PATH, and the work files they read and write.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "engine/external/process.h"
+#include "engine/external/child_start.h"
 #include "engine/frame/emergency.h"
 #include "engine/frame/file_changes.h"
 #include "engine/frame/workfiles.h"
@@ -72,8 +72,8 @@ int exit_code_of(int wait_status) {
   return -1;
 }
 
-// Argument and environment arrays for posix_spawn, which takes non-const
-// pointers but never writes through them.
+// Argument and environment arrays for exec, which takes non-const pointers
+// but never writes through them.
 std::vector<char*> pointer_vector(const std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   pointers.reserve(texts.size() + 1);
@@ -81,57 +81,6 @@ std::vector<char*> pointer_vector(const std::vector<std::string>& texts) {
   pointers.push_back(nullptr);
   return pointers;
 }
-
-class SpawnActions {
- public:
-  SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
-  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
-  int attach(const ChildStreams& streams) {
-    const std::array<int, 3> wanted = {streams.in, streams.out, streams.err};
-    for (int target = 0; target < 3; ++target) {
-      int fd = wanted[static_cast<size_t>(target)];
-      if (fd < 0) continue;
-      if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd, target)) return rc;
-    }
-    int first_closed = kReservedInstanceDescriptor;
-    if (streams.reserved >= 0) {
-      if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, streams.reserved,
-                                                      kReservedInstanceDescriptor))
-        return rc;
-      ++first_closed;
-    }
-    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, first_closed);
-  }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-};
-
-// The child starts with every signal at its default and none blocked, even
-// those the engine ignores or handles.
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    ::posix_spawnattr_init(&attr_);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigdefault(&attr_, &all);
-    ::posix_spawnattr_setsigmask(&attr_, &none);
-    ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  posix_spawnattr_t* get() { return &attr_; }
-
- private:
-  posix_spawnattr_t attr_{};
-};
 
 // While a program runs it has the terminal (cooked mode, cursor shown);
 // the engine takes it back afterwards, also when the start failed.
@@ -225,9 +174,6 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
   return {-1, EPERM};
 #endif
   std::fflush(nullptr);
-  SpawnActions actions;
-  if (int rc = actions.attach(streams)) return {-1, rc};
-  SpawnAttributes attributes;
   std::vector<std::string> path_only;
   if (args.empty()) path_only.push_back(path);
   std::vector<char*> argv = pointer_vector(args.empty() ? path_only : args);
@@ -239,8 +185,7 @@ RunResult spawn_program(const std::string& path, const std::vector<std::string>&
     // A fatal signal ends the child too: it is noted before any signal
     // can arrive.
     SignalsHeld held;
-    rc = ::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
-                       envp.data());
+    rc = start_child(path.c_str(), argv.data(), envp.data(), streams, pid);
     if (rc == 0) emergency_note_child(pid);
   }
   if (rc != 0) return {-1, rc};

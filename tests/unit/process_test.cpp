@@ -125,6 +125,46 @@ TEST_F(ProcessTest, SignalsTheEngineIgnoresAreDefaultInTheChild) {
   std::signal(SIGPIPE, previous);
 }
 
+extern "C" void ignore_signal(int) {}
+
+// Whatever the engine does with a signal (a handler, ignoring it, holding
+// it back), the program meets it at its default and not held back.
+TEST_F(ProcessTest, ChildMeetsSignalsAtTheirDefaults) {
+  struct sigaction handler {}, saved_usr1 {};
+  handler.sa_handler = ignore_signal;
+  sigemptyset(&handler.sa_mask);
+  ::sigaction(SIGUSR1, &handler, &saved_usr1);
+  auto saved_usr2 = std::signal(SIGUSR2, SIG_IGN);
+  sigset_t term, saved_mask;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &term, &saved_mask);
+  for (int sig : {SIGUSR1, SIGUSR2, SIGTERM})
+    EXPECT_EQ(run_shell("kill -" + std::to_string(sig) + " $$").status, 128 + sig) << sig;
+  ::sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+  std::signal(SIGUSR2, saved_usr2);
+  ::sigaction(SIGUSR1, &saved_usr1, nullptr);
+}
+
+TEST_F(ProcessTest, StartFailuresGiveTheirError) {
+  std::string garbage = file("garbage", "not a program\n", 0755);
+  RunResult unknown = spawn_program(garbage, {garbage}, build_environment_block());
+  EXPECT_EQ(unknown.status, -1);
+  EXPECT_EQ(unknown.error, ENOEXEC);
+  RunResult bad_stream =
+      spawn_program("/bin/sh", {"sh", "-c", "exit 0"}, build_environment_block(), {-1, 9999, -1});
+  EXPECT_EQ(bad_stream.status, -1);
+  EXPECT_EQ(bad_stream.error, EBADF);
+  EXPECT_EQ(run_shell("exit 5").status, 5) << "programs start as before afterwards";
+}
+
+TEST_F(ProcessTest, ReservedDescriptorArrivesAsThree) {
+  std::string path = dir_ + "/reserved";
+  UniqueDescriptor held(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  EXPECT_EQ(run_shell("echo through three >&3", ChildStreams{-1, -1, -1, held.get()}).status, 0);
+  EXPECT_EQ(read(path), "through three\n");
+}
+
 TEST_F(ProcessTest, CommandProcessorFromComspec) {
   std::string shell = file("myshell", "#!/bin/sh\necho \"via $1 $2\"\n", 0755);
   ::setenv("COMSPEC", shell.c_str(), 1);
