@@ -58,6 +58,10 @@ bool BoundCommand::literal_word(int i) const {
   return i >= 1 && i < count && word_of(*from, i).insert_count == 0;
 }
 
+bool BoundCommand::value_word(int i) const {
+  return i >= 1 && i < count && word_of(*from, i).value;
+}
+
 BoundPath& BoundCommand::target_path(int i) const {
   return from->inserts[static_cast<size_t>(target_word(i))].path;
 }

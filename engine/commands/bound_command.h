@@ -13,8 +13,10 @@
 // report, a hook, a nested run): those may replace the template.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/commands/dispatcher_commands.h"
+#include "engine/expr/bound_expression.h"
 #include "engine/input/statement.h"
 #include "engine/input/statement_templates.h"
 
@@ -42,11 +44,15 @@ struct BoundCommand final : TemplateBinding {
   Action action = nullptr;  // what the dispatcher runs for word 1
   Fast fast = nullptr;      // the command's own form, or null
   uint8_t form = 0;         // which form, as the command names them
+  // The expression of set -eval, made on its first run.
+  mutable std::unique_ptr<BoundExpression> expression;
 
   // Word i (1-based) as the template has it: the insert that is the whole
   // word, or -1 when the word is literal or made of several parts.
   int target_word(int i) const;
   bool literal_word(int i) const;
+  // Word i is the value of an insert and nothing else.
+  bool value_word(int i) const;
   // The bound path of the target insert that is word i alone.
   BoundPath& target_path(int i) const;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/commands/bound_command.h"
 #include "engine/commands/commands.h"
@@ -358,8 +359,17 @@ bool bound_plain(const BoundCommand& bound, Statement& st, Outcome& outcome) {
 
 // set -eval $v = expression
 bool bound_eval(const BoundCommand& bound, Statement& st, Outcome& outcome) {
-  char* text = join_into_value(st.count, st.tok, 5);
-  if (evaluate_expression(text, text) != 0)
+  if (!bound.expression) {
+    std::vector<BoundExpression::Word> words;
+    for (int i = 5; i < bound.count; ++i)
+      words.push_back(bound.literal_word(i) ? BoundExpression::Word::kLiteral
+                      : bound.value_word(i) ? BoundExpression::Word::kValue
+                                            : BoundExpression::Word::kOther);
+    bound.expression = std::make_unique<BoundExpression>(std::move(words));
+  }
+  char* text = g_value_buffer.data();
+  text[0] = 0;
+  if (bound.expression->evaluate(st.count, st.tok, 5, text) != 0)
     outcome = go_on(report_here(eval_error_text()));
   else
     outcome = stored(bound.target_path(3), st.tok[3], text);

@@ -335,13 +335,13 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
   return true;
 }
 
-bool CompiledForm::replay(const char* text, const Slot* slots, Text& result) const {
+bool CompiledForm::replay(const SlotText* numbers, Text& result) const {
   static std::array<ReplayValue, kMaxValues + 1> values;
   const QuietMessages quiet;
   const int decimals = fixed_decimals(g_number_format.c_str());
   for (int i = 0; i < slot_count_; ++i) {
     ReplayValue& v = values[static_cast<size_t>(i + 1)];
-    v.text.assign(text + slots[i].start, slots[i].length);
+    v.text.assign(numbers[i].chars, numbers[i].length);
     read_text(v);
   }
   for (const Step& s : steps_) {

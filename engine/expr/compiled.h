@@ -29,6 +29,11 @@ struct Slot {
   uint8_t start;
   uint8_t length;
 };
+// The characters of a number of the expression, wherever they stand.
+struct SlotText {
+  const char* chars;
+  size_t length;
+};
 
 // The values of an evaluation are numbered: 1 to the slot count are the
 // expression's numbers, later ones the results and group values.
@@ -44,9 +49,11 @@ struct ReplayValue {
 
 class CompiledForm {
  public:
-  // Replays the form with the numbers of `text`; false when the replay
-  // gives way (nothing has been recorded or changed then).
-  bool replay(const char* text, const Slot* slots, Text& result) const;
+  // Replays the form with the numbers given (as many as it has slots);
+  // false when the replay gives way (nothing has been recorded or changed
+  // then).
+  bool replay(const SlotText* numbers, Text& result) const;
+  int slot_count() const { return slot_count_; }
 
  private:
   friend class Recorder;

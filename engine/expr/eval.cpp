@@ -318,6 +318,16 @@ void finish(const Text& work, bool directive, Text& result) {
 
 void format_final(const Text& work, Text& result) { finish(work, false, result); }
 
+bool replay_outermost(const CompiledForm& form, const SlotText* numbers, char* result) {
+  if (g_depth != 0) return false;
+  fill_default_formats();
+  Text value;
+  if (!form.replay(numbers, value)) return false;
+  count_replay();
+  std::memcpy(result, value.c_str(), value.size() + 1);
+  return true;
+}
+
 int evaluate_chars(const char* text, Text& result) {
   const size_t length = std::strlen(text);
   // The text evaluation refuses it before looking at its characters.

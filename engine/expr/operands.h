@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 
+#include "engine/expr/compiled.h"
 #include "engine/expr/text.h"
 
 namespace vorn::expr {
@@ -30,5 +31,9 @@ int evaluate_text(const Text& text, Text& result);
 int evaluate_chars(const char* text, Text& result);
 // The final formatting of a working text (no decimals directive applied).
 void format_final(const Text& work, Text& result);
+// evaluate_expression of the expression a compiled form stands for, with
+// these numbers, answered by the form; false when the form gives way or
+// the evaluation is a nested one.
+bool replay_outermost(const CompiledForm& form, const SlotText* numbers, char* result);
 
 }  // namespace vorn::expr

@@ -24,22 +24,7 @@ bool is_word_char(char c) {
   return is_number_char(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// The expression with its numbers taken out. A run of digits and points is
-// a number unless the blanks that the preparation deletes would join it to
-// a neighbour: to a word before it ("log10", "fix2") or another number.
-struct Shape {
-  std::array<char, kMaxExpression + 1> key;
-  size_t key_length = 0;
-  uint32_t hash = 2166136261u;
-  std::array<Slot, kMaxExpression> slots;
-  int slot_count = 0;
-
-  void add(char c) {
-    key[key_length++] = c;
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  std::string_view text() const { return {key.data(), key_length}; }
-};
+}  // namespace
 
 bool make_shape(const char* text, size_t length, Shape& shape) {
   size_t i = 0;
@@ -72,6 +57,8 @@ bool make_shape(const char* text, size_t length, Shape& shape) {
   shape.add(g_options.modulus_char);
   return true;
 }
+
+namespace {
 
 struct CachedForm {
   std::string key;
@@ -124,7 +111,12 @@ int evaluate_by_shape(const char* text, Text& result) {
   if (!g_fast_paths || length > kMaxExpression || !make_shape(text, length, shape))
     return evaluate_chars(text, result);
   if (const CachedForm* cached = g_forms.find(shape)) {
-    if (cached->compiled && cached->form.replay(text, shape.slots.data(), result)) {
+    std::array<SlotText, kMaxExpression> numbers;
+    for (int k = 0; k < shape.slot_count; ++k) {
+      const Slot& slot = shape.slots[static_cast<size_t>(k)];
+      numbers[static_cast<size_t>(k)] = {text + slot.start, slot.length};
+    }
+    if (cached->compiled && cached->form.replay(numbers.data(), result)) {
       ++g_replays;
       return 0;
     }
@@ -146,6 +138,12 @@ int evaluate_by_shape(const char* text, Text& result) {
   return status;
 }
 
+const CompiledForm* compiled_form(const Shape& shape) {
+  const CachedForm* cached = g_forms.find(shape);
+  return cached && cached->compiled ? &cached->form : nullptr;
+}
+
 long replay_count() { return g_replays; }
+void count_replay() { ++g_replays; }
 
 }  // namespace vorn::expr
