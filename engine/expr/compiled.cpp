@@ -17,11 +17,11 @@ namespace {
 
 // A result the replay can put into a working text as the recording did:
 // digits and points after an optional sign.
-bool is_plain_number(const Text& t) {
-  size_t i = t[0] == '-' ? 1 : 0;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (!is_digit(t[i]) && t[i] != '.') return false;
+bool is_plain_number(const char* s, size_t n) {
+  size_t i = n > 0 && s[0] == '-' ? 1 : 0;
+  if (i == n) return false;
+  for (; i < n; ++i)
+    if (!is_digit(s[i]) && s[i] != '.') return false;
   return true;
 }
 
@@ -130,7 +130,7 @@ void Recorder::begin(const Text& before, const Text& prepared) {
 
 Origin Recorder::apply(Op op, const char* name, size_t name_length, const Text* left,
                        const Text& right, const Text& result) {
-  if (op == Op::Fix || op == Op::Concat || !is_plain_number(result)) aborted_ = true;
+  if (op == Op::Fix || op == Op::Concat || !is_plain_number(result.c_str(), result.size())) aborted_ = true;
   if (aborted_) return 0;
   CompiledForm::Step s;
   s.kind = CompiledForm::Kind::Apply;
@@ -196,11 +196,11 @@ namespace {
 // What the operators read of a value's text.
 void read_text(ReplayValue& v) {
   // Digits alone (at most ten, which the number test passes): the integer.
-  const size_t n = v.text.size();
+  const size_t n = v.length;
   if (n > 0 && n <= 10) {
     uint64_t value = 0;
     size_t i = 0;
-    for (; i < n && is_digit(v.text[i]); ++i) value = value * 10 + static_cast<uint64_t>(v.text[i] - '0');
+    for (; i < n && is_digit(v.chars[i]); ++i) value = value * 10 + static_cast<uint64_t>(v.chars[i] - '0');
     if (i == n) {
       v.numeric = true;
       v.number = static_cast<double>(value);
@@ -208,9 +208,10 @@ void read_text(ReplayValue& v) {
       return;
     }
   }
-  v.numeric = is_number_text(v.text.c_str());
-  v.number = text_to_double(v.text.c_str());
-  v.integer = text_to_int32(v.text.c_str());
+  if (v.chars != v.own) v.set_own(v.chars, n);
+  v.numeric = is_number_text(v.own);
+  v.number = text_to_double(v.own);
+  v.integer = text_to_int32(v.own);
 }
 
 int32_t negated(int32_t x) { return static_cast<int32_t>(0u - static_cast<uint32_t>(x)); }
@@ -219,49 +220,88 @@ int32_t negated(int32_t x) { return static_cast<int32_t>(0u - static_cast<uint32
 // before its point, which the number test passes, and reads back exactly.
 constexpr double kShortIntegers = 1e10;
 
+// An integral number whose text is written when it is looked at.
+void write_deferred(int64_t whole, int decimals, ReplayValue& out) {
+  out.deferred = true;
+  out.whole = whole;
+  out.decimals = decimals;
+  out.length = integral_length(whole, decimals);
+  out.numeric = true;
+  out.number = static_cast<double>(whole);
+  // atol wraps the digits around on 32 bits
+  out.integer = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
+}
+
 // Writes an operator's value; what the operators will read of the text
 // comes from the value itself where that is exact.
 // `decimals`: those of the number format, -1 when it is no "%1.Nf".
 bool write(const Value& value, int decimals, ReplayValue& out) {
   if (value.integer) {
-    if (write_value(value, out.text) < 0) return false;
-    out.numeric = true;
-    out.number = static_cast<double>(value.whole);
-    out.integer = static_cast<int32_t>(value.whole);
+    // "%ld"
+    write_deferred(value.whole, 0, out);
     return true;
   }
   const double v = value.number;
   if (decimals >= 0 && std::fabs(v) < kShortIntegers && v == static_cast<double>(static_cast<int64_t>(v))) {
-    const int64_t whole = static_cast<int64_t>(v);
-    char buf[32];
-    out.text.assign(buf, static_cast<size_t>(write_integral(whole, decimals, buf, sizeof buf)));
-    out.numeric = true;
-    out.number = static_cast<double>(whole);
-    // atol wraps the digits around on 32 bits
-    out.integer = static_cast<int32_t>(static_cast<uint32_t>(whole));
+    write_deferred(static_cast<int64_t>(v), decimals, out);
     return true;
   }
-  if (write_value(value, out.text) < 0 || !is_plain_number(out.text)) return false;
+  Text text;
+  if (write_value(value, text) < 0 || !is_plain_number(text.c_str(), text.size())) return false;
+  out.deferred = false;
+  out.set_own(text.c_str(), text.size());
   read_text(out);
   return true;
 }
 
 }  // namespace
 
+const char* ReplayValue::text() {
+  if (deferred) {
+    length = static_cast<size_t>(write_integral(whole, decimals, own, sizeof own));
+    chars = own;
+    deferred = false;
+  }
+  return chars;
+}
+
+void ReplayValue::set_own(const char* s, size_t n) {
+  std::memmove(own, s, n);
+  own[n] = 0;
+  chars = own;
+  length = n;
+}
+
+void ReplayValue::copy_from(const ReplayValue& other) {
+  numeric = other.numeric;
+  number = other.number;
+  integer = other.integer;
+  deferred = other.deferred;
+  decimals = other.decimals;
+  whole = other.whole;
+  if (other.deferred || other.chars != other.own) {
+    chars = other.chars;
+    length = other.length;
+  } else {
+    set_own(other.own, other.length);
+  }
+}
+
 size_t CompiledForm::total_length(const Composition& c, const ReplayValue* values) const {
   size_t n = c.constants;
-  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].text.size();
+  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].length;
   return n;
 }
 
-bool CompiledForm::operand_text(const Operand& o, const ReplayValue* values, Text& out) const {
+bool CompiledForm::operand_text(const Operand& o, ReplayValue* values, Text& out) const {
   if (o.value == 0) return out.assign(texts_.data() + o.text, o.length);
-  const Text& v = values[o.value].text;
-  const bool negative = v[0] == '-';
+  ReplayValue& v = values[o.value];
+  const char* chars = v.text();
+  const bool negative = v.negative();
   out.clear();
   if (negative != o.flip && !out.push_back('-')) return false;
-  for (size_t i = negative ? 1 : 0; i < v.size(); ++i)
-    if (!out.push_back(v[i])) return false;
+  for (size_t i = negative ? 1 : 0; i < v.length; ++i)
+    if (!out.push_back(chars[i])) return false;
   return true;
 }
 
@@ -271,7 +311,7 @@ bool CompiledForm::operand_text(const Operand& o, const ReplayValue* values, Tex
 CompiledForm::Reading CompiledForm::reading(const Operand& o, const ReplayValue* values) const {
   if (o.value == 0) return {o.numeric, o.null_word, o.number, o.integer};
   const ReplayValue& v = values[o.value];
-  const bool negative = v.text[0] == '-';
+  const bool negative = v.negative();
   const double magnitude = negative ? -v.number : v.number;
   const int32_t digits = negative ? negated(v.integer) : v.integer;
   const bool minus = negative != o.flip;
@@ -314,7 +354,7 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
     // decimals.
     const ReplayValue& v = values[only.value];
     if (v.number != static_cast<double>(v.integer)) {
-      out = v;
+      out.copy_from(v);
       return true;
     }
     return write(integer_value(v.integer), -1, out);
@@ -326,11 +366,15 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
       for (size_t i = 0; i < seg.length; ++i) work.push_back(texts_[seg.text + i]);
       continue;
     }
-    const Text& v = values[seg.value].text;
-    work.push_back(first_in_work(v.c_str()));
-    for (size_t i = 1; i < v.size(); ++i) work.push_back(v[i]);
+    ReplayValue& v = values[seg.value];
+    const char* chars = v.text();
+    work.push_back(v.negative() ? '^' : chars[0]);
+    for (size_t i = 1; i < v.length; ++i) work.push_back(chars[i]);
   }
-  format_final(work, out.text);
+  Text text;
+  format_final(work, text);
+  out.deferred = false;
+  out.set_own(text.c_str(), text.size());
   read_text(out);
   return true;
 }
@@ -341,23 +385,33 @@ bool CompiledForm::replay(const SlotText* numbers, Text& result) const {
   const int decimals = fixed_decimals(g_number_format.c_str());
   for (int i = 0; i < slot_count_; ++i) {
     ReplayValue& v = values[static_cast<size_t>(i + 1)];
-    v.text.assign(numbers[i].chars, numbers[i].length);
+    v.deferred = false;
+    v.chars = numbers[i].chars;
+    v.length = numbers[i].length;
     read_text(v);
   }
   for (const Step& s : steps_) {
     switch (s.kind) {
       case Kind::Begin:
         if (total_length(s.before, values.data()) > kMaxExpression) return false;
-        if (s.lead != 0 &&
-            is_digit(first_in_work(values[s.lead].text.c_str())) != s.lead_digit)
-          return false;
+        if (s.lead != 0) {
+          ReplayValue& lead = values[s.lead];
+          // (A result's sign stands as a marker in a working text; an
+          // integral one begins with a digit otherwise.)
+          const bool digit = !lead.negative() && (lead.deferred || is_digit(lead.chars[0]));
+          if (digit != s.lead_digit) return false;
+        }
         break;
       case Kind::Apply:
         if (!apply(s, decimals, values.data())) return false;
         break;
       case Kind::End:
         if (!end(s, values.data())) return false;
-        result = values[s.made].text;
+        {
+          ReplayValue& v = values[s.made];
+          const char* chars = v.text();
+          result.assign(chars, v.length);
+        }
         break;
     }
   }

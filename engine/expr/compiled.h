@@ -39,12 +39,28 @@ struct SlotText {
 // expression's numbers, later ones the results and group values.
 inline constexpr int kMaxValues = 250;
 
-// A value of a replay: its text and what the operators read of it.
+// A value of a replay: what the operators read of it and its text. The
+// text of an integral result is written only where it is looked at; until
+// then its length follows from the number.
 struct ReplayValue {
-  Text text;
   bool numeric = false;  // passes the number test
   double number = 0;     // strtod of the text
   int32_t integer = 0;   // atol of the text
+  // The text, of `length` characters: those at `chars` (the expression's
+  // own or `own`), or while `deferred` the integer `whole` with `decimals`
+  // zeros after a point.
+  bool deferred = false;
+  int decimals = 0;
+  int64_t whole = 0;
+  const char* chars = nullptr;
+  size_t length = 0;
+  char own[kMaxExpression + 1];
+
+  bool negative() const { return deferred ? whole < 0 : length > 0 && chars[0] == '-'; }
+  // The text, written out if it was deferred (not terminated).
+  const char* text();
+  void set_own(const char* s, size_t n);
+  void copy_from(const ReplayValue& other);
 };
 
 class CompiledForm {
@@ -117,7 +133,7 @@ class CompiledForm {
   };
 
   size_t total_length(const Composition& c, const ReplayValue* values) const;
-  bool operand_text(const Operand& o, const ReplayValue* values, Text& out) const;
+  bool operand_text(const Operand& o, ReplayValue* values, Text& out) const;
   Reading reading(const Operand& o, const ReplayValue* values) const;
   bool apply(const Step& s, int decimals, ReplayValue* values) const;
   bool end(const Step& s, ReplayValue* values) const;

@@ -72,6 +72,8 @@ int fixed_decimals(const char* format);
 // An integral value as "%1.Nf" writes it (N = decimals); the length, as
 // write_number gives it.
 int write_integral(int64_t n, int decimals, char* out, size_t size);
+// The length of that text.
+size_t integral_length(int64_t n, int decimals);
 // Writes v with a printf number format; a value that is not a number is
 // "+NAN", infinities are "+INF" and "-INF". Returns the text's length
 // (possibly larger than size - 1, as snprintf does).

@@ -78,18 +78,29 @@ int fixed_decimals(const char* format) {
   return d - '0';
 }
 
+size_t integral_length(int64_t n, int decimals) {
+  uint64_t rest = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  size_t length = n < 0 ? 2 : 1;
+  for (; rest >= 10; rest /= 10) ++length;
+  return length + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+}
+
 // An integral value with `decimals` zeros after the point, as "%1.Nf"
 // writes it.
 int write_integral(int64_t n, int decimals, char* out, size_t size) {
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
-  const size_t whole = static_cast<size_t>(end - digits);
-  const size_t length = whole + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+  const size_t length = integral_length(n, decimals);
   if (length + 1 > size) return static_cast<int>(length);
-  std::memcpy(out, digits, whole);
+  const size_t whole = length - (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+  char* p = out + whole;
+  uint64_t rest = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (n < 0) out[0] = '-';
   if (decimals > 0) {
     out[whole] = '.';
-    std::memset(out + whole + 1, '0', static_cast<size_t>(decimals));
+    for (size_t k = whole + 1; k < length; ++k) out[k] = '0';
   }
   out[length] = 0;
   return static_cast<int>(length);
