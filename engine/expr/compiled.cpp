@@ -153,6 +153,11 @@ void Recorder::applied(const Text& w) {
   if (!aborted_ && !composition(w, form_.steps_.back().after)) aborted_ = true;
 }
 
+CompiledForm Recorder::take() {
+  form_.quick_ = !aborted_ && form_.covered_by_quick();
+  return std::move(form_);
+}
+
 Origin Recorder::end(const Text& w, const Text& result) {
   if (aborted_) return 0;
   CompiledForm::Step s;
@@ -379,7 +384,141 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The quick replay. Short integers (at most nine digits) read exactly, and
+// results that are integral and short are written as "%ld" or "%1.Nf"
+// write them, so the operators can work on the numbers alone. It gives way
+// to the replay at anything else.
+
+namespace {
+
+constexpr size_t kShortDigits = 9;
+
+bool is_quick_operator(Op op) {
+  switch (op) {
+    case Op::Mul: case Op::Div: case Op::Mod: case Op::Add: case Op::Sub:
+    case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: case Op::Eq: case Op::Ne:
+    case Op::Nand: case Op::And: case Op::Nor: case Op::Xor: case Op::Xnor: case Op::Or:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool CompiledForm::covered_by_quick() const {
+  if (steps_.empty() || steps_.back().kind != Kind::End) return false;
+  const auto numeric_constant = [](const Operand& o, Op op) {
+    return o.value != 0 || o.numeric || (o.null_word && op != Op::Eq && op != Op::Ne);
+  };
+  for (const Step& s : steps_) {
+    if (s.kind == Kind::Apply &&
+        (s.unary || !is_quick_operator(s.op) || !numeric_constant(s.left, s.op) ||
+         !numeric_constant(s.right, s.op)))
+      return false;
+    if (s.kind == Kind::End && (s.segment_count != 1 || segments_[s.first_segment].value == 0))
+      return false;
+  }
+  return true;
+}
+
+size_t CompiledForm::quick_length(const Composition& c, const QuickValue* values) const {
+  size_t n = c.constants;
+  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].length;
+  return n;
+}
+
+bool CompiledForm::quick_apply(const Step& s, int decimals, QuickValue* values) const {
+  // A value's number with the sign the markers before it give (a constant
+  // as it was read).
+  const auto number = [values](const Operand& o) {
+    if (o.value == 0) return o.number;
+    return o.flip ? -values[o.value].number : values[o.value].number;
+  };
+  const auto integer = [values](const Operand& o) {
+    if (o.value == 0) return o.integer;
+    const int32_t x = values[o.value].integer;
+    return o.flip ? negated(x) : x;
+  };
+  const double a = number(s.left), b = number(s.right);
+  const int32_t x = integer(s.left), y = integer(s.right);
+  Value value;
+  if (s.op == Op::Eq || s.op == Op::Ne) {
+    value = equality_value(s.op, a == b);
+  } else {
+    // (the messages of these are the replay's to give)
+    if ((s.op == Op::Div && b == 0.0) || (s.op == Op::Mod && y == 0)) return false;
+    if (numeric_value(s.op, {a, b, x, y}, value) < 0) return false;
+  }
+  int64_t whole;
+  int places = 0;
+  if (value.integer) {
+    whole = value.whole;
+  } else if (decimals >= 0 && std::fabs(value.number) < kShortIntegers &&
+             value.number == static_cast<double>(static_cast<int64_t>(value.number))) {
+    whole = static_cast<int64_t>(value.number);
+    places = decimals;
+  } else {
+    return false;
+  }
+  values[s.made] = {static_cast<double>(whole),
+                    static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole))), whole,
+                    places, integral_length(whole, places)};
+  return quick_length(s.after, values) <= kMaxExpression;
+}
+
+int CompiledForm::quick_replay(const SlotText* numbers, char* text) const {
+  if (!quick_) return -1;
+  static std::array<QuickValue, kMaxValues + 1> values;
+  for (int i = 0; i < slot_count_; ++i) {
+    const SlotText& t = numbers[i];
+    if (t.length == 0 || t.length > kShortDigits) return -1;
+    int32_t n = 0;
+    for (size_t k = 0; k < t.length; ++k) {
+      if (!is_digit(t.chars[k])) return -1;
+      n = n * 10 + (t.chars[k] - '0');
+    }
+    values[static_cast<size_t>(i + 1)] = {static_cast<double>(n), n, n, 0, t.length};
+  }
+  const QuietMessages quiet;
+  const int decimals = fixed_decimals(g_number_format.c_str());
+  for (const Step& s : steps_) {
+    switch (s.kind) {
+      case Kind::Begin:
+        if (quick_length(s.before, values.data()) > kMaxExpression) return -1;
+        // Every value begins with a digit but for a negative result's sign.
+        if (s.lead != 0 && (values[s.lead].whole >= 0) != s.lead_digit) return -1;
+        break;
+      case Kind::Apply:
+        if (!quick_apply(s, decimals, values.data())) return -1;
+        break;
+      case Kind::End: {
+        // A number alone: integral values that are 32-bit integers lose
+        // their decimals.
+        const QuickValue& v = values[segments_[s.first_segment].value];
+        QuickValue& out = values[s.made];
+        if (v.number != static_cast<double>(v.integer))
+          out = v;
+        else
+          out = {v.number, v.integer, v.integer, 0, integral_length(v.integer, 0)};
+        break;
+      }
+    }
+  }
+  if (quiet.attempted()) return -1;
+  const QuickValue& v = values[steps_.back().made];
+  return write_integral(v.whole, v.decimals, text, kQuickText);
+}
+
 bool CompiledForm::replay(const SlotText* numbers, Text& result) const {
+  char text[kQuickText];
+  const int length = quick_replay(numbers, text);
+  if (length >= 0) return result.assign(text, static_cast<size_t>(length));
+  return full_replay(numbers, result);
+}
+
+bool CompiledForm::full_replay(const SlotText* numbers, Text& result) const {
   static std::array<ReplayValue, kMaxValues + 1> values;
   const QuietMessages quiet;
   const int decimals = fixed_decimals(g_number_format.c_str());
@@ -407,15 +546,14 @@ bool CompiledForm::replay(const SlotText* numbers, Text& result) const {
         break;
       case Kind::End:
         if (!end(s, values.data())) return false;
-        {
-          ReplayValue& v = values[s.made];
-          const char* chars = v.text();
-          result.assign(chars, v.length);
-        }
         break;
     }
   }
-  return !quiet.attempted();
+  // The last step ends the whole expression.
+  if (steps_.empty() || quiet.attempted()) return false;
+  ReplayValue& v = values[steps_.back().made];
+  const char* chars = v.text();
+  return result.assign(chars, v.length);
 }
 
 }  // namespace vorn::expr

@@ -69,6 +69,13 @@ class CompiledForm {
   // false when the replay gives way (nothing has been recorded or changed
   // then).
   bool replay(const SlotText* numbers, Text& result) const;
+  // The same in two steps: the quick replay, which covers forms of numeric
+  // operators while the numbers are short integers and gives the result's
+  // length (-1 when it gives way; `text` holds kQuickText bytes), and the
+  // full replay.
+  static constexpr size_t kQuickText = 32;
+  int quick_replay(const SlotText* numbers, char* text) const;
+  bool full_replay(const SlotText* numbers, Text& result) const;
   int slot_count() const { return slot_count_; }
 
  private:
@@ -132,6 +139,20 @@ class CompiledForm {
     uint8_t segment_count = 0;
   };
 
+  // The quick replay: for a form of numeric operators alone, while the
+  // numbers given are short integers every value is an integral number
+  // whose text follows from it.
+  struct QuickValue {
+    double number;
+    int32_t integer;
+    int64_t whole;  // the text: whole with `decimals` zeros after a point
+    int decimals;
+    size_t length;
+  };
+  bool covered_by_quick() const;
+  bool quick_apply(const Step& s, int decimals, QuickValue* values) const;
+  size_t quick_length(const Composition& c, const QuickValue* values) const;
+
   size_t total_length(const Composition& c, const ReplayValue* values) const;
   bool operand_text(const Operand& o, ReplayValue* values, Text& out) const;
   Reading reading(const Operand& o, const ReplayValue* values) const;
@@ -143,6 +164,7 @@ class CompiledForm {
   std::vector<Segment> segments_;
   std::string texts_;
   int slot_count_ = 0;
+  bool quick_ = false;
 };
 
 // The recording of one text evaluation; the evaluation reports to it while
@@ -154,7 +176,7 @@ class Recorder {
   // The recorded form, or nullptr when the evaluation did something a form
   // does not cover.
   bool usable() const { return !aborted_; }
-  CompiledForm take() { return std::move(form_); }
+  CompiledForm take();
 
   void begin(const Text& before, const Text& prepared);
   // The first character of a prepared text when the "0+" is decided.

@@ -321,10 +321,18 @@ void format_final(const Text& work, Text& result) { finish(work, false, result);
 bool replay_outermost(const CompiledForm& form, const SlotText* numbers, char* result) {
   if (g_depth != 0) return false;
   fill_default_formats();
-  Text value;
-  if (!form.replay(numbers, value)) return false;
+  char text[CompiledForm::kQuickText];
+  const int length = form.quick_replay(numbers, text);
+  if (length >= 0) {
+    // (a short copy)
+    for (int i = 0; i < length; ++i) result[i] = text[i];
+    result[length] = 0;
+  } else {
+    Text value;
+    if (!form.full_replay(numbers, value)) return false;
+    std::memcpy(result, value.c_str(), value.size() + 1);
+  }
   count_replay();
-  std::memcpy(result, value.c_str(), value.size() + 1);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Built-in functions and powers, with the detection of maths errors
 // (domain, pole and overflow) that the evaluator records as "Math error".
+#include <bit>
 #include <cerrno>
 #include <cfenv>
 #include <charconv>
@@ -79,10 +80,19 @@ int fixed_decimals(const char* format) {
 }
 
 size_t integral_length(int64_t n, int decimals) {
-  uint64_t rest = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  size_t length = n < 0 ? 2 : 1;
-  for (; rest >= 10; rest /= 10) ++length;
-  return length + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+  // 10 to the power of the index (the first entry 0, so that zero has a
+  // digit).
+  static constexpr uint64_t kPowers[] = {
+      0ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+      1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+      100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+      1000000000000000000ull, 10000000000000000000ull};
+  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  // The digits of 2 ** (bits - 1) (1233 / 4096 is just above log10 2), one
+  // more where the magnitude reaches the next power of ten.
+  const size_t low = (static_cast<size_t>(std::bit_width(magnitude | 1)) * 1233) >> 12;
+  const size_t digits = low + (magnitude >= kPowers[low] ? 1 : 0);
+  return (n < 0 ? 1 : 0) + digits + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
 }
 
 // An integral value with `decimals` zeros after the point, as "%1.Nf"

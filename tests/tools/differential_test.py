@@ -102,6 +102,57 @@ def ref(r):
     return '$' + r.choice(NAMES)
 
 
+NUMBERS = ['0', '1', '7', '12', '007', '1.5', '.5', '5.', '1.2.3', '999999999', '1000000000',
+           '2147483647', '3037000500', '46341', '99999999999']
+
+
+def eval_statement(r):
+    """set -eval over values that are and are not numbers: short and long
+    integers, decimals, results past ten digits, division by zero, values
+    joined to the words beside them."""
+    a, b = ref(r), ref(r)
+    k = r.randrange(8)
+    if k == 0:
+        return f'set {a} = {r.choice(NUMBERS + [value_word(r)])}'
+    if k == 1:
+        return f'set -eval {a} = ({a} * 7 + $i) % 1001'
+    if k == 2:
+        op = r.choice(['*', '/', '%', '-', '+', 'eq', 'lt', 'and', '**', 'ne'])
+        return f'set -eval {a} = {b} {op} {r.choice([ref(r), r.choice(NUMBERS)])} {r.choice(["", "* $j", "- 1", "% 0"])}'
+    if k == 3:
+        return f'set -eval {a} = {r.choice(["1", "log", "x", "-", "(", "2 "])}{b} {r.choice(["+ 1", "", "3"])}'
+    if k == 4:
+        return f'set -eval {a} = -{b} % {r.choice(["$i", "$j", "0", "7"])}'
+    if k == 5:
+        return f'set -eval {a} = {b} * {b} * {b}'
+    if k == 6:
+        return f'set -eval {a} = {b} {r.choice(["&", "eq", "+"])} "{r.choice(NUMBERS)}"'
+    return f'set -eval {a} = {r.choice(NUMBERS)} {r.choice(["+", "/", "*"])} {b}'
+
+
+def eval_loop(r):
+    """A loop whose set -eval statements are bound and replayed: numbers
+    that grow, turn negative or to zero under a division, and a value that
+    stops being a number on one pass."""
+    names = ['$x', '$n', '$m', '$s']
+    lines = [f'set {v} = {r.choice(NUMBERS[:6] + ["3", "-2"])}' for v in names]
+    body = []
+    for _ in range(r.randrange(1, 5)):
+        a, b = r.choice(names), r.choice(names)
+        op = r.choice(['*', '/', '%', '-', '+', 'eq', 'lt', 'or', '**'])
+        body.append(r.choice([
+            f'set -eval {a} = ({a} * 7 + $i) % 1001',
+            f'set -eval {a} = {b} {op} $i {r.choice(["", "- 3", "* " + b, "% " + b])}',
+            f'set -eval {a} = ({b} - $i) {op} {r.choice(NUMBERS)}',
+            f'set -eval {a} = {b} * {b} + {a}']))
+    if r.randrange(2):
+        body.insert(r.randrange(len(body) + 1),
+                    f'if $i eq {r.randrange(2, 6)}\nset {r.choice(names)} = {r.choice(["abc", "", "1.5", "007", "x1"])}\nendif')
+    lines += ['loop', f'for $i = {r.choice([0, 1])} to {r.randrange(5, 9)}'] + body + ['endloop']
+    lines.append('echo ' + ' '.join(names))
+    return '\n'.join(lines)
+
+
 def statement(r, depth):
     k = r.randrange(22)
     if k < 5:
@@ -130,6 +181,10 @@ def statement(r, depth):
         return f'set {ref(r)} = {value_word(r)}'
     if k == 14:
         return f'if {ref(r)} eq {value_word(r)}\necho yes {ref(r)}\nendif'
+    if k in (16, 17):
+        return eval_statement(r)
+    if k == 18 and depth < 2:
+        return eval_loop(r)
     if k == 15 and depth < 2:
         body = '\n'.join(statement(r, depth + 1) for _ in range(r.randrange(1, 4)))
         return f'set $w{depth} = 0\nloop\nwhile $w{depth} lt 3\nset $w{depth} + 1\n{body}\nendloop'

@@ -228,6 +228,35 @@ TEST(EvalDifferential, SameShapeOtherNumbers) {
   EXPECT_GT(expr::replay_count() - replays_before, 3000);
 }
 
+// Short integers, as loop counters and sums are, under several number
+// formats: results that stay short, grow past ten digits, turn negative,
+// are no 32-bit integers, or divide by zero.
+TEST(EvalDifferential, SameShapeShortIntegers) {
+  const char* numbers[] = {"0", "1", "2", "3", "9", "10", "007", "46341", "65535", "99999",
+                           "123456789", "999999999", "100000000", "2147483647", "3037000500"};
+  const std::vector<std::string> loops = {
+      "($x * 7 + $i) % 1001", "$a * $b * $b", "0 - $a * $b", "$a / $b", "$a % $b",
+      "-$a % $b", "$a - $b - $b", "$a lt $b or $b eq 3", "($a + $b) * ($a - $b)",
+      "$a * $b * $a * $b", "$a + null", "$a eq $b", "$a ne $b * 1", "-($a - $b) * 2",
+      "$a and $b xor 1", "$a"};
+  const char* formats[] = {"%1.3f", "%1.0f", "%1.9f", "%6.2f"};
+  std::mt19937 random(17);
+  const std::string saved = g_number_format;
+  for (const char* format : formats) {
+    g_number_format = format;
+    for (const std::string& loop : loops) {
+      for (int round = 0; round < 150; ++round) {
+        std::string text = loop;
+        for (const char* name : {"$x", "$i", "$a", "$b"})
+          for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+            text.replace(at, 2, numbers[std::uniform_int_distribution<size_t>(0, std::size(numbers) - 1)(random)]);
+        expect_one(text);
+      }
+    }
+  }
+  g_number_format = saved;
+}
+
 TEST(EvalDifferential, Attributes) {
   const char* texts[] = {"12", "-12", "+ 1 2", "1-", "1.5", "+", "", "-.5", ".", "1.2.3",
                          "1 2", "1e5", "12345678901", "123456789012", "12345678901.5",
@@ -266,6 +295,13 @@ TEST(EvalDifferential, NumberTexts) {
   };
   for (double v : specials)
     for (int decimals = 0; decimals < 10; ++decimals) same_writing(v, decimals);
+  // Integral values at the edges of their count of digits.
+  for (double edge = 1; edge < 1e17; edge *= 10)
+    for (double v : {edge - 1, edge, edge + 1, -edge, 1 - edge})
+      for (int decimals : {0, 1, 3}) same_writing(v, decimals);
+  for (int bits = 0; bits < 60; ++bits)
+    for (double v : {std::ldexp(1.0, bits), std::ldexp(1.0, bits) - 1, -std::ldexp(1.0, bits)})
+      same_writing(v, 2);
   for (int round = 0; round < 200000; ++round) {
     double v;
     switch (round % 4) {
