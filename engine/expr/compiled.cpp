@@ -154,7 +154,7 @@ void Recorder::applied(const Text& w) {
 }
 
 CompiledForm Recorder::take() {
-  form_.quick_ = !aborted_ && form_.covered_by_quick();
+  form_.quick_ = !aborted_ && form_.prepare_quick();
   return std::move(form_);
 }
 
@@ -393,6 +393,7 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
 namespace {
 
 constexpr size_t kShortDigits = 9;
+constexpr size_t kShortResult = 21;
 
 bool is_quick_operator(Op op) {
   switch (op) {
@@ -407,7 +408,7 @@ bool is_quick_operator(Op op) {
 
 }  // namespace
 
-bool CompiledForm::covered_by_quick() const {
+bool CompiledForm::prepare_quick() {
   if (steps_.empty() || steps_.back().kind != Kind::End) return false;
   const auto numeric_constant = [](const Operand& o, Op op) {
     return o.value != 0 || o.numeric || (o.null_word && op != Op::Eq && op != Op::Ne);
@@ -420,12 +421,31 @@ bool CompiledForm::covered_by_quick() const {
     if (s.kind == Kind::End && (s.segment_count != 1 || segments_[s.first_segment].value == 0))
       return false;
   }
+  // The longest texts of the quick replay: numbers of nine digits, results
+  // of a sign, ten digits, a point and nine decimals.
+  const auto mark = [this](Composition& c) {
+    size_t longest = c.constants;
+    for (size_t k = 0; k < c.count; ++k)
+      longest += values_[c.first + k] <= slot_count_ ? kShortDigits : kShortResult;
+    c.short_when_quick = longest <= kMaxExpression;
+  };
+  for (Step& s : steps_) {
+    if (s.kind == Kind::End) continue;
+    mark(s.after);
+    if (s.kind == Kind::Begin) mark(s.before);
+  }
   return true;
 }
 
-size_t CompiledForm::quick_length(const Composition& c, const QuickValue* values) const {
+size_t CompiledForm::QuickValue::text_length() {
+  if (length == 0) length = integral_length(whole, decimals);
+  return length;
+}
+
+size_t CompiledForm::quick_length(const Composition& c, QuickValue* values) const {
+  if (c.short_when_quick) return 0;
   size_t n = c.constants;
-  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].length;
+  for (size_t k = 0; k < c.count; ++k) n += values[values_[c.first + k]].text_length();
   return n;
 }
 
@@ -464,7 +484,7 @@ bool CompiledForm::quick_apply(const Step& s, int decimals, QuickValue* values) 
   }
   values[s.made] = {static_cast<double>(whole),
                     static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole))), whole,
-                    places, integral_length(whole, places)};
+                    places, 0};
   return quick_length(s.after, values) <= kMaxExpression;
 }
 
@@ -501,7 +521,7 @@ int CompiledForm::quick_replay(const SlotText* numbers, char* text) const {
         if (v.number != static_cast<double>(v.integer))
           out = v;
         else
-          out = {v.number, v.integer, v.integer, 0, integral_length(v.integer, 0)};
+          out = {v.number, v.integer, v.integer, 0, 0};
         break;
       }
     }

@@ -87,6 +87,8 @@ class CompiledForm {
     uint8_t constants = 0;
     uint16_t first = 0;  // into values_
     uint8_t count = 0;
+    // In the quick replay the text is never too long.
+    bool short_when_quick = false;
   };
   // An operand: a text of the expression, or a value with the sign that
   // markers in front of it give.
@@ -147,11 +149,15 @@ class CompiledForm {
     int32_t integer;
     int64_t whole;  // the text: whole with `decimals` zeros after a point
     int decimals;
-    size_t length;
+    size_t length;  // 0: not measured yet
+
+    size_t text_length();
   };
-  bool covered_by_quick() const;
+  // Whether the quick replay covers the form; marks the working texts
+  // it need not measure.
+  bool prepare_quick();
   bool quick_apply(const Step& s, int decimals, QuickValue* values) const;
-  size_t quick_length(const Composition& c, const QuickValue* values) const;
+  size_t quick_length(const Composition& c, QuickValue* values) const;
 
   size_t total_length(const Composition& c, const ReplayValue* values) const;
   bool operand_text(const Operand& o, ReplayValue* values, Text& out) const;
