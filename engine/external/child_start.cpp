@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ namespace {
 // The C library's own two signals, just below SIGRTMIN.
 constexpr int kFirstInternal = __SIGRTMIN;
 constexpr int kInternalCount = 2;
+
+constexpr rlim_t kMostDescriptors = 1 << 20;
 
 bool is_library_internal(int sig) {
   return sig >= kFirstInternal && sig < kFirstInternal + kInternalCount;
@@ -71,7 +74,14 @@ __attribute__((no_sanitize("address", "undefined"))) int become_program(void* ar
                                    : ::syscall(SYS_dup2, fd, target) - target;
     if (done != 0) fail_child(plan);
   }
-  if (::syscall(SYS_close_range, first_closed, ~0U, 0) != 0) fail_child(plan);
+  if (::syscall(SYS_close_range, first_closed, ~0U, 0) != 0) {
+    // Kernels before 5.9 have no close_range: each descriptor up to the
+    // limit (an unlimited one taken as a million) is closed.
+    struct rlimit limit {};
+    if (errno != ENOSYS || ::syscall(SYS_getrlimit, RLIMIT_NOFILE, &limit) != 0) fail_child(plan);
+    const rlim_t end = limit.rlim_cur < kMostDescriptors ? limit.rlim_cur : kMostDescriptors;
+    for (rlim_t fd = static_cast<rlim_t>(first_closed); fd < end; ++fd) ::syscall(SYS_close, fd);
+  }
   const unsigned long no_signals = 0;
   ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &no_signals, nullptr, sizeof no_signals);
   ::syscall(SYS_execve, plan.path, plan.argv, plan.envp);
