@@ -1,6 +1,7 @@
 // Expressions bound to statement templates.
 #include "engine/expr/bound_expression.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,12 +22,28 @@ namespace {
 // after that it is left to evaluate_expression.
 constexpr int kBindingAttempts = 8;
 
-// The length of a value made of digits and points only, else 0.
-size_t number_length(const char* s) {
+// The length of a value made of digits and points only, else 0; its value
+// where it is of short digits only.
+size_t number_length(const char* s, int32_t& digits_value) {
   size_t n = 0;
-  for (; s[n]; ++n)
-    if (!expr::is_digit(s[n]) && s[n] != '.') return 0;
+  int32_t value = 0;
+  bool digits = true;
+  for (; s[n]; ++n) {
+    if (expr::is_digit(s[n])) {
+      if (n < expr::kShortDigits) value = value * 10 + (s[n] - '0');
+    } else if (s[n] == '.') {
+      digits = false;
+    } else {
+      return 0;
+    }
+  }
+  digits_value = digits && n <= expr::kShortDigits ? value : -1;
   return n;
+}
+
+size_t number_length(const char* s) {
+  int32_t digits_value;
+  return number_length(s, digits_value);
 }
 
 }  // namespace
@@ -113,6 +130,16 @@ void BoundExpression::bind(char** words, const expr::Shape& shape, const expr::C
     attempts_left_ = 0;
     return;
   }
+  constant_numbers_.clear();
+  for (const Number& n : numbers_) {
+    expr::SlotText t{constants_.data() + n.constant, n.length, -1};
+    if (!n.value && n.length <= expr::kShortDigits &&
+        std::all_of(t.chars, t.chars + t.length, expr::is_digit)) {
+      t.digits_value = 0;
+      for (size_t i = 0; i < t.length; ++i) t.digits_value = t.digits_value * 10 + (t.chars[i] - '0');
+    }
+    constant_numbers_.push_back(t);
+  }
   modulus_ = g_options.modulus_char;
   form_ = std::make_unique<expr::CompiledForm>(form);
 }
@@ -124,14 +151,15 @@ bool BoundExpression::replayed(char** words, char* buffer) const {
   for (size_t k = 0; k < numbers_.size(); ++k) {
     const Number& n = numbers_[k];
     if (!n.value) {
-      numbers[k] = {constants_.data() + n.constant, n.length};
+      numbers[k] = constant_numbers_[k];
       continue;
     }
     const char* word = words[n.word];
-    const size_t word_length = number_length(word);
+    int32_t digits_value;
+    const size_t word_length = number_length(word, digits_value);
     if (word_length == 0) return false;
     length += word_length;
-    numbers[k] = {word, word_length};
+    numbers[k] = {word, word_length, digits_value};
   }
   return length <= expr::kMaxExpression && expr::replay_outermost(*form_, numbers.data(), buffer);
 }

@@ -14,6 +14,7 @@ namespace vorn {
 namespace expr {
 class CompiledForm;
 struct Shape;
+struct SlotText;
 }
 
 class BoundExpression {
@@ -46,6 +47,7 @@ class BoundExpression {
   std::unique_ptr<expr::CompiledForm> form_;
   std::vector<Number> numbers_;
   std::vector<char> constants_;
+  std::vector<expr::SlotText> constant_numbers_;  // by number; values' unused
   size_t literal_length_ = 0;
   char modulus_ = 0;
 };

@@ -392,7 +392,6 @@ bool CompiledForm::end(const Step& s, ReplayValue* values) const {
 
 namespace {
 
-constexpr size_t kShortDigits = 9;
 constexpr size_t kShortResult = 21;
 
 bool is_quick_operator(Op op) {
@@ -493,15 +492,19 @@ int CompiledForm::quick_replay(const SlotText* numbers, char* text) const {
   static std::array<QuickValue, kMaxValues + 1> values;
   for (int i = 0; i < slot_count_; ++i) {
     const SlotText& t = numbers[i];
-    if (t.length == 0 || t.length > kShortDigits) return -1;
-    int32_t n = 0;
-    for (size_t k = 0; k < t.length; ++k) {
-      if (!is_digit(t.chars[k])) return -1;
-      n = n * 10 + (t.chars[k] - '0');
+    int32_t n = t.digits_value;
+    if (n < 0) {
+      if (t.length == 0 || t.length > kShortDigits) return -1;
+      n = 0;
+      for (size_t k = 0; k < t.length; ++k) {
+        if (!is_digit(t.chars[k])) return -1;
+        n = n * 10 + (t.chars[k] - '0');
+      }
     }
     values[static_cast<size_t>(i + 1)] = {static_cast<double>(n), n, n, 0, t.length};
   }
-  const QuietMessages quiet;
+  // (No operator of a quick form records a message: the divisions by zero
+  // are left to the replay.)
   const int decimals = fixed_decimals(g_number_format.c_str());
   for (const Step& s : steps_) {
     switch (s.kind) {
@@ -526,7 +529,6 @@ int CompiledForm::quick_replay(const SlotText* numbers, char* text) const {
       }
     }
   }
-  if (quiet.attempted()) return -1;
   const QuickValue& v = values[steps_.back().made];
   return write_integral(v.whole, v.decimals, text, kQuickText);
 }

@@ -29,11 +29,15 @@ struct Slot {
   uint8_t start;
   uint8_t length;
 };
-// The characters of a number of the expression, wherever they stand.
+// The characters of a number of the expression, wherever they stand, and
+// their value where the giver knows them to be at most nine digits (else
+// -1). (No initialiser: arrays of them are filled as far as needed.)
 struct SlotText {
   const char* chars;
   size_t length;
+  int32_t digits_value;
 };
+inline constexpr size_t kShortDigits = 9;
 
 // The values of an evaluation are numbered: 1 to the slot count are the
 // expression's numbers, later ones the results and group values.

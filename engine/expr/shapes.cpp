@@ -114,7 +114,7 @@ int evaluate_by_shape(const char* text, Text& result) {
     std::array<SlotText, kMaxExpression> numbers;
     for (int k = 0; k < shape.slot_count; ++k) {
       const Slot& slot = shape.slots[static_cast<size_t>(k)];
-      numbers[static_cast<size_t>(k)] = {text + slot.start, slot.length};
+      numbers[static_cast<size_t>(k)] = {text + slot.start, slot.length, -1};
     }
     if (cached->compiled && cached->form.replay(numbers.data(), result)) {
       ++g_replays;
