@@ -428,10 +428,19 @@ bool CompiledForm::prepare_quick() {
       longest += values_[c.first + k] <= slot_count_ ? kShortDigits : kShortResult;
     c.short_when_quick = longest <= kMaxExpression;
   };
+  const auto mark_integral = [](Operand& o) {
+    o.integral = o.value == 0 && std::fabs(o.number) < kShortIntegers &&
+                 o.number == static_cast<double>(static_cast<int64_t>(o.number));
+    o.whole = o.integral ? static_cast<int64_t>(o.number) : 0;
+  };
   for (Step& s : steps_) {
     if (s.kind == Kind::End) continue;
     mark(s.after);
     if (s.kind == Kind::Begin) mark(s.before);
+    if (s.kind == Kind::Apply) {
+      mark_integral(s.left);
+      mark_integral(s.right);
+    }
   }
   return true;
 }
@@ -448,6 +457,23 @@ size_t CompiledForm::quick_length(const Composition& c, QuickValue* values) cons
   return n;
 }
 
+namespace {
+
+constexpr int64_t kShortWholes = 10000000000;  // kShortIntegers
+
+}  // namespace
+
+// The whole number of an operand, with its sign; false for a constant that
+// is not integral.
+bool CompiledForm::whole_of(const Operand& o, const QuickValue* values, int64_t& whole) {
+  if (o.value == 0) {
+    whole = o.whole;
+    return o.integral;
+  }
+  whole = o.flip ? -values[o.value].whole : values[o.value].whole;
+  return true;
+}
+
 bool CompiledForm::quick_apply(const Step& s, int decimals, QuickValue* values) const {
   // A value's number with the sign the markers before it give (a constant
   // as it was read).
@@ -460,15 +486,45 @@ bool CompiledForm::quick_apply(const Step& s, int decimals, QuickValue* values) 
     const int32_t x = values[o.value].integer;
     return o.flip ? negated(x) : x;
   };
+  if ((s.op == Op::Mul || s.op == Op::Add || s.op == Op::Sub) && decimals >= 0) {
+    // Integral operands: the product, sum or difference of their wholes,
+    // which is the number's exact value while it is short (and when it is
+    // not, the replay writes it).
+    int64_t p, q;
+    if (whole_of(s.left, values, p) && whole_of(s.right, values, q)) {
+      int64_t r;
+      const bool overflow = s.op == Op::Mul   ? __builtin_mul_overflow(p, q, &r)
+                            : s.op == Op::Add ? __builtin_add_overflow(p, q, &r)
+                                              : __builtin_sub_overflow(p, q, &r);
+      if (overflow || r <= -kShortWholes || r >= kShortWholes) return false;
+      values[s.made] = {static_cast<double>(r),
+                        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r))), r,
+                        decimals, 0};
+      return quick_length(s.after, values) <= kMaxExpression;
+    }
+  }
   const double a = number(s.left), b = number(s.right);
   const int32_t x = integer(s.left), y = integer(s.right);
+  // The arithmetic operators as numeric_value applies them, tested one by
+  // one (a branch each predicts better than one jump through a table).
+  // The divisions by zero are the replay's to report.
   Value value;
-  if (s.op == Op::Eq || s.op == Op::Ne) {
+  if (s.op == Op::Mul) {
+    value = number_value(a * b);
+  } else if (s.op == Op::Add) {
+    value = number_value(a + b);
+  } else if (s.op == Op::Sub) {
+    value = number_value(a - b);
+  } else if (s.op == Op::Mod) {
+    if (y == 0) return false;
+    value = number_value(remainder_of(x, y));
+  } else if (s.op == Op::Div) {
+    if (b == 0.0) return false;
+    value = number_value(a / b);
+  } else if (s.op == Op::Eq || s.op == Op::Ne) {
     value = equality_value(s.op, a == b);
-  } else {
-    // (the messages of these are the replay's to give)
-    if ((s.op == Op::Div && b == 0.0) || (s.op == Op::Mod && y == 0)) return false;
-    if (numeric_value(s.op, {a, b, x, y}, value) < 0) return false;
+  } else if (numeric_value(s.op, {a, b, x, y}, value) < 0) {
+    return false;
   }
   int64_t whole;
   int places = 0;

@@ -106,6 +106,9 @@ class CompiledForm {
     bool null_word = false;
     double number = 0;
     int32_t integer = 0;
+    // For the quick replay: the constant is a short integral number.
+    bool integral = false;
+    int64_t whole = 0;
   };
   // An operand as the operators read it.
   struct Reading {
@@ -160,6 +163,7 @@ class CompiledForm {
   // Whether the quick replay covers the form; marks the working texts
   // it need not measure.
   bool prepare_quick();
+  static bool whole_of(const Operand& o, const QuickValue* values, int64_t& whole);
   bool quick_apply(const Step& s, int decimals, QuickValue* values) const;
   size_t quick_length(const Composition& c, QuickValue* values) const;
 

@@ -29,10 +29,6 @@ int integer_result(long value, Text& result) {
 // Logic results are written as the low 16 bits, signed.
 long low_16_bits(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
-int32_t remainder_of(int32_t a, int32_t b) {
-  if (b == -1) return 0;  // also INT32_MIN % -1, which would trap
-  return a % b;
-}
 
 int concatenation(const Text& left, const Text& right, Text& result) {
   result.clear();

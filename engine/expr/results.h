@@ -44,6 +44,11 @@ struct Operands {
   int32_t y = 0;
 };
 bool needs_integers(Op op);
+// The remainder operator's value of its integers (the divisor not 0).
+inline int32_t remainder_of(int32_t a, int32_t b) {
+  if (b == -1) return 0;  // also INT32_MIN % -1, which would trap
+  return a % b;
+}
 // An arithmetic, ordering or logic operator; -1 with a message.
 int numeric_value(Op op, const Operands& operands, Value& value);
 // "not", "int" or a function of a number operand (a: strtod, x: atol).
