@@ -517,6 +517,12 @@ bool CompiledForm::quick_apply(const Step& s, int decimals, QuickValue* values) 
     value = number_value(a - b);
   } else if (s.op == Op::Mod) {
     if (y == 0) return false;
+    if (decimals >= 0) {
+      // A 32-bit remainder is short and integral.
+      const int32_t r = remainder_of(x, y);
+      values[s.made] = {static_cast<double>(r), r, r, decimals, 0};
+      return quick_length(s.after, values) <= kMaxExpression;
+    }
     value = number_value(remainder_of(x, y));
   } else if (s.op == Op::Div) {
     if (b == 0.0) return false;
@@ -577,7 +583,8 @@ int CompiledForm::quick_replay(const SlotText* numbers, char* text) const {
         // their decimals.
         const QuickValue& v = values[segments_[s.first_segment].value];
         QuickValue& out = values[s.made];
-        if (v.number != static_cast<double>(v.integer))
+        // (number is whole exactly)
+        if (v.whole != v.integer)
           out = v;
         else
           out = {v.number, v.integer, v.integer, 0, 0};
