@@ -505,6 +505,9 @@ class LoopBody final : public StatementTaker {
   bool ends_after(int& status) override {
     status = 0;
     ended_ = must_stop_after_statement(run_);
+    // The loop end word, read next, would only start the next pass.
+    if (!ended_ && nothing_watches() && skip_plain_statement(g_ctx.source, is_bound_loop_end))
+      next_pass();
     return ended_;
   }
 
@@ -512,12 +515,20 @@ class LoopBody final : public StatementTaker {
   bool ended() const { return ended_; }
 
  private:
+  // Nothing would see a statement that is only read (the steps before a
+  // statement: the debugger's checks and the interrupt).
+  static bool nothing_watches() { return g_debug_state == DebugState::kOff && !g_interrupt_pending; }
+  static bool is_bound_loop_end(const StatementTemplate& t) {
+    const auto* bound = static_cast<const BoundCommand*>(t.binding.get());
+    return bound && bound->role == BoundCommand::Role::kLoopEnd;
+  }
+
   // The body starts where the loop word's line ends, so a pass begins with
-  // the empty rest of that line; while no debugger, interrupt or echo could
-  // see it, the pass starts after it.
+  // the empty rest of that line; while nothing watches, the pass starts
+  // after it.
   Take next_pass() {
     source_seek(run_.body_start);
-    if (g_debug_state == DebugState::kOff && !g_interrupt_pending) skip_empty_statement(g_ctx.source);
+    if (nothing_watches()) skip_empty_statement(g_ctx.source);
     return Take::kGoOn;
   }
 

@@ -43,9 +43,12 @@ extern FILE* g_echo_stream;
 // -1 at the end of input (a statement cut off by it is not run), else the
 // result of an error report that returned (count is then 0).
 int read_statement(FILE* stream, Statement& st);
-// Moves the stream past an empty statement whose template holds nothing
-// to look up (as reading it would, with nothing to run); false, and the
-// stream as it stands, for any other statement or without a template.
+// Moves the stream past the statement it stands at, as reading it would,
+// when the statement's template holds nothing to look up, no statement
+// echo is on and `wanted` accepts the template; false, and the stream as
+// it stands, for any other statement or without a template.
+bool skip_plain_statement(FILE* stream, bool (*wanted)(const StatementTemplate&));
+// skip_plain_statement for an empty statement.
 bool skip_empty_statement(FILE* stream);
 // Cuts text in place into tok[1..count-1]; text must have room for
 // kStatementBuffer bytes (quoted words get zeros inserted around them).

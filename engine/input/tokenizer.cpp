@@ -1111,13 +1111,12 @@ int read_statement(FILE* stream, Statement& st) {
   return status;
 }
 
-bool skip_empty_statement(FILE* stream) {
+bool skip_plain_statement(FILE* stream, bool (*wanted)(const StatementTemplate&)) {
   if (!stream || !g_fast_paths || g_echo_on) return false;
   LoadedSource* source = nullptr;
   const long offset = whole_file_offset(stream, source);
   const StatementTemplate* t = offset >= 0 ? find_template(*source, offset) : nullptr;
-  if (!t || t->unfit || !t->options.are_current() || !t->inserts.empty() || !t->words_known ||
-      !t->words.empty())
+  if (!t || t->unfit || !t->options.are_current() || !t->inserts.empty() || !wanted(*t))
     return false;
   count_template_replay();
   ++t->replays;
@@ -1126,6 +1125,11 @@ bool skip_empty_statement(FILE* stream) {
   stream->_flags &= ~_IO_EOF_SEEN;
 #endif
   return true;
+}
+
+bool skip_empty_statement(FILE* stream) {
+  return skip_plain_statement(
+      stream, [](const StatementTemplate& t) { return t.words_known && t.words.empty(); });
 }
 
 int read_variable_reference(FILE* stream, char* name, int depth) {
