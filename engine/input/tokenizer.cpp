@@ -995,6 +995,20 @@ bool place_words(const StatementTemplate& t, const Prefetched& made, const uint1
   return true;
 }
 
+// The stream moved past a statement read from its template, as the reader
+// would have left it.
+void move_past(const StatementTemplate& t, const LoadedSource& source, FILE* stream) {
+  count_template_replay();
+  ++t.replays;
+#ifdef __GLIBC__
+  stream->_IO_read_ptr = source.buffer + t.end;
+  stream->_flags &= ~_IO_EOF_SEEN;
+#else
+  (void)source;
+  (void)stream;
+#endif
+}
+
 // Reads the statement at a template's position: the lookups in the
 // reader's order, the text put together from the template. When a lookup
 // fails, a return becomes pending or the text comes near the buffer's
@@ -1048,10 +1062,7 @@ int replay(const StatementTemplate& t, LoadedSource& source, FILE* stream, State
   }
   std::memcpy(out + length, literal + from, t.text.size() - from);
   length += t.text.size() - from;
-  count_template_replay();
-  ++t.replays;
-  stream->_IO_read_ptr = source.buffer + t.end;
-  stream->_flags &= ~_IO_EOF_SEEN;
+  move_past(t, source, stream);
   if (in_place && !marks_in_values) {
     std::memcpy(st.text.data(), out, length);
     st.text[length] = 0;
@@ -1118,12 +1129,7 @@ bool skip_plain_statement(FILE* stream, bool (*wanted)(const StatementTemplate&)
   const StatementTemplate* t = offset >= 0 ? find_template(*source, offset) : nullptr;
   if (!t || t->unfit || !t->options.are_current() || !t->inserts.empty() || !wanted(*t))
     return false;
-  count_template_replay();
-  ++t->replays;
-#ifdef __GLIBC__
-  stream->_IO_read_ptr = source->buffer + t->end;
-  stream->_flags &= ~_IO_EOF_SEEN;
-#endif
+  move_past(*t, *source, stream);
   return true;
 }
 
