@@ -506,8 +506,7 @@ class LoopBody final : public StatementTaker {
     status = 0;
     ended_ = must_stop_after_statement(run_);
     // The loop end word, read next, would only start the next pass.
-    if (!ended_ && nothing_watches() && skip_plain_statement(g_ctx.source, is_bound_loop_end))
-      next_pass();
+    if (!ended_ && nothing_watches() && skipped_loop_end()) next_pass();
     return ended_;
   }
 
@@ -523,10 +522,23 @@ class LoopBody final : public StatementTaker {
     return bound && bound->role == BoundCommand::Role::kLoopEnd;
   }
 
+  // Skips the loop end word when it follows. Once it has been skipped, only
+  // the place where it stood is looked at; a body that never ends in it
+  // (the last statement is a control statement) stops being looked at
+  // after a few passes.
+  bool skipped_loop_end() {
+    const int32_t here = source_tell();
+    if (end_word_at_ >= 0 ? here != end_word_at_ : passes_ > kPassesToFindEnd) return false;
+    if (!skip_plain_statement(g_ctx.source, is_bound_loop_end)) return false;
+    end_word_at_ = here;
+    return true;
+  }
+
   // The body starts where the loop word's line ends, so a pass begins with
   // the empty rest of that line; while nothing watches, the pass starts
   // after it.
   Take next_pass() {
+    ++passes_;
     source_seek(run_.body_start);
     if (nothing_watches()) skip_empty_statement(g_ctx.source);
     return Take::kGoOn;
@@ -545,8 +557,13 @@ class LoopBody final : public StatementTaker {
     return for_statement(run_, count, tok);
   }
 
+  // The loop end word is bound (and can be skipped) from its third reading.
+  static constexpr int kPassesToFindEnd = 4;
+
   LoopRun& run_;
   bool ended_ = false;
+  int passes_ = 0;
+  int32_t end_word_at_ = -1;  // where the skipped loop end word stood
 };
 
 }  // namespace
